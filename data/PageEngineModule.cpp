@@ -1,8 +1,11 @@
 // The page viewer's engine module: everything that needs the web engine.
-#include "MhtSchemeHandler.h"
+#include "CourseSchemeHandler.h"
+#include "DisplayGraphics.h"
 #include "PageEngine.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
@@ -15,23 +18,34 @@ class WebPageEngine final : public PageEngine
 public:
     WebPageEngine()
     {
-        // All course pages in one page process: they are the course's own
-        // files, and a new process for each change between a page and an
-        // archive costs a lesson click a tenth of a second and more memory.
         // Read when the engine starts, which is after this.
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--renderer-process-limit")) {
-            flags += flags.isEmpty() ? "" : " ";
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--renderer-process-limit=1");
+        // All course pages in one page process: they are the course's own
+        // files, and the test window's pages need no process of their own.
+        addFlag(flags, "--renderer-process-limit", "=1");
+        // The engine keeps a second launcher ready for helper processes
+        // without a sandbox, which pages do not need: 15 MB. Such a helper,
+        // should one be wanted, is started without it.
+        addFlag(flags, "--no-unsandboxed-zygote");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        // Without a graphics driver OpenGL is drawn in software anyway; the
+        // engine's own software drawing is then the faster and leaner one.
+        // Only before the engine's first view.
+        if (!DisplayGraphics::hasDriver()) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            // The engine then prints its whole set-up on every start; QT_LOGGING_RULES still shows it.
+            QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         }
         // The engine takes schemes only before its first object exists.
-        const QByteArray name = MhtSchemeHandler::schemeName();
+        const QByteArray name = CourseSchemeHandler::schemeName();
         if (QWebEngineUrlScheme::schemeByName(name).name().isEmpty()) {
             QWebEngineUrlScheme scheme(name);
-            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-            // Local like file: pages, so that the pages it serves show no
-            // warnings about insecure content; it reaches nothing outside the archive.
-            scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+            // With a host, every course page has the one origin korvelta://course.
+            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+            // Local like file: pages, and like them allowed to show local
+            // files and to read their own, without warnings about insecure content.
+            scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
+                            | QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
             QWebEngineUrlScheme::registerScheme(scheme);
         }
     }
@@ -39,35 +53,49 @@ public:
     View createView(QWidget *parent) override
     {
         auto *view = new QWebEngineView(parent);
-        archivesOf(view);
+        pagesOf(view);
         return {view, view};
     }
 
     void navigate(QWebEngineView *view, const QString &diskPath) override
     {
+        const QString absolute = QFileInfo(diskPath).absoluteFilePath();
         if (QFileInfo(diskPath).suffix().compare(QLatin1String("mht"), Qt::CaseInsensitive) == 0) {
-            // Archives WebEngine shows by itself stay with its own loader. The
-            // handler keeps the archive parsed here for the page's own requests.
-            const QString absolute = QFileInfo(diskPath).absoluteFilePath();
-            const MhtArchive *archive = archivesOf(view)->archive(absolute);
+            // Archives WebEngine shows by itself, and files that are no
+            // archive, stay with its own loader. The handler keeps the archive
+            // parsed here for the page's own requests.
+            const MhtArchive *archive = pagesOf(view)->archive(absolute);
             if (archive && !archive->loadsNatively()) {
-                view->load(MhtSchemeHandler::pageUrl(absolute, *archive));
+                view->load(CourseSchemeHandler::pageUrl(absolute, *archive));
                 return;
             }
+        } else if (CourseSchemeHandler::isPage(diskPath)) {
+            pagesOf(view);
+            view->load(CourseSchemeHandler::fileUrl(absolute));
+            return;
         }
         view->load(QUrl::fromLocalFile(diskPath));
     }
 
 private:
+    // Adds `name` (with `value`) to the engine's flags unless the user gave it.
+    static void addFlag(QByteArray &flags, const char *name, const char *value = "")
+    {
+        if (flags.contains(name))
+            return;
+        flags += flags.isEmpty() ? "" : " ";
+        flags += QByteArray(name) + value;
+    }
+
     // One handler per profile, owned by it; both viewers share the profile.
-    static MhtSchemeHandler *archivesOf(QWebEngineView *view)
+    static CourseSchemeHandler *pagesOf(QWebEngineView *view)
     {
         QWebEngineProfile *profile = view->page()->profile();
-        auto *handler = const_cast<MhtSchemeHandler *>(
-            static_cast<const MhtSchemeHandler *>(profile->urlSchemeHandler(MhtSchemeHandler::schemeName())));
+        auto *handler = const_cast<CourseSchemeHandler *>(
+            static_cast<const CourseSchemeHandler *>(profile->urlSchemeHandler(CourseSchemeHandler::schemeName())));
         if (!handler) {
-            handler = new MhtSchemeHandler(profile);
-            profile->installUrlSchemeHandler(MhtSchemeHandler::schemeName(), handler);
+            handler = new CourseSchemeHandler(profile);
+            profile->installUrlSchemeHandler(CourseSchemeHandler::schemeName(), handler);
         }
         return handler;
     }

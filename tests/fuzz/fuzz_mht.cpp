@@ -1,9 +1,28 @@
 // A lesson page saved as a web archive (.mht): what the page viewer decides
 // from it and what its own address scheme serves when WebEngine cannot.
+#include "CourseSchemeHandler.h"
 #include "FuzzSupport.h"
-#include "MhtSchemeHandler.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
+
+namespace {
+
+// An archive on disk, so that an address of its parts leads back to it.
+QString archiveOnDisk()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("курс 'Ома'/uroki/урок #1.mht"));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile(file).open(QIODevice::WriteOnly);
+        return file;
+    }();
+    return path;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -17,14 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // WebEngine loads the file itself, in its own process
 
     // The address the viewer loads leads the scheme handler back to the page.
-    const QString archivePath = QStringLiteral("/курс/uroki/урок 1.mht");
-    const QUrl url = MhtSchemeHandler::pageUrl(archivePath, *archive);
+    const QString archivePath = archiveOnDisk();
+    const QUrl url = CourseSchemeHandler::pageUrl(archivePath, *archive);
     FUZZ_CHECK(url.isValid());
-    const MhtSchemeHandler::Request request = MhtSchemeHandler::parseRequest(url);
-    FUZZ_CHECK(request.archivePath == archivePath);
+    const CourseSchemeHandler::Request request = CourseSchemeHandler::resolve(url);
+    FUZZ_CHECK(request.file == archivePath);
     FUZZ_CHECK(request.key.compare(archive->rootKey(), Qt::CaseInsensitive) == 0);
 
-    const QString base = QStringLiteral("korvelta-mht:/") + QString::fromLatin1(archivePath.toUtf8().toHex());
-    archive->rootHtml(base);
+    archive->rootHtml(CourseSchemeHandler::fileUrl(archivePath).toString(QUrl::FullyEncoded));
     return 0;
 }

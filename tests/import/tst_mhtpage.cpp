@@ -4,6 +4,8 @@
 #include "WidgetTestMain.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QStringEncoder>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -11,7 +13,9 @@
 
 // Web archives saved by Word name their pictures by file:///C:/ and relative
 // locations; the page viewer must show those pictures, and keep showing the
-// pages WebEngine already shows by itself.
+// pages WebEngine already shows by itself. Pages made on Windows name their
+// pictures in any letter case and often declare no character set; they must
+// show as they did as file: pages.
 class TestMhtPage final : public QObject
 {
     Q_OBJECT
@@ -21,6 +25,9 @@ private slots:
     void wordPicturesRender();
     void archiveLoader_data();
     void archiveLoader();
+    void pageWithoutDeclaredCharset_data();
+    void pageWithoutDeclaredCharset();
+    void pictureInOtherLetterCase();
 };
 
 namespace {
@@ -89,24 +96,29 @@ void TestMhtPage::archiveLoader_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("origin");
     QTest::addColumn<QString>("title");
 
+    // Lesson pages and the archives the viewer serves share one origin, so
+    // that a click between them stays in one document host.
     QTest::newRow("Word archive is served by the viewer") << "urok1.mht" << fixture("word-file-locations.mht")
-                                                          << "korvelta-mht" << "Урок 1. Закон Ома";
+                                                          << "korvelta://course" << "Урок 1. Закон Ома";
+    QTest::newRow("plain page is served by the viewer")
+        << "a.htm" << QByteArray("<html><title>Plain</title></html>") << "korvelta://course" << "Plain";
+    QTest::newRow("page named .HTML") << "B.HTML" << QByteArray("<html><title>Upper</title></html>")
+                                      << "korvelta://course" << "Upper";
     QTest::newRow("IE archive with http locations stays with WebEngine")
-        << "ie.mht" << fixture("ie-http-locations.mht") << "file" << "IE page";
-    QTest::newRow("plain page stays a file page") << "a.htm" << QByteArray("<html><title>Plain</title></html>")
-                                                  << "file" << "Plain";
+        << "ie.mht" << fixture("ie-http-locations.mht") << "file://" << "IE page";
     QTest::newRow("damaged archive goes to WebEngine as it is") << "bad.mht" << QByteArray("not a web archive")
-                                                                << "file" << "";
+                                                                << "file://" << "";
+    QTest::newRow("a text file stays a file") << "a.txt" << QByteArray("text") << "file://" << "";
 }
 
 void TestMhtPage::archiveLoader()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, scheme);
+    QFETCH(QString, origin);
     QFETCH(QString, title);
 
     TestCourse course(false);
@@ -117,9 +129,53 @@ void TestMhtPage::archiveLoader()
     QSignalSpy loaded(viewer.view(), &QWebEngineView::loadFinished);
     viewer.Navigate(course.path() + QLatin1Char('\\') + file);
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(viewer.view()->url().scheme(), scheme);
+    const QUrl url = viewer.view()->url();
+    QCOMPARE(url.scheme() + QStringLiteral("://") + url.host(), origin);
     if (!title.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(viewer.view()->title(), title, 10000);
+}
+
+void TestMhtPage::pageWithoutDeclaredCharset_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString page = QStringLiteral("<html><head><title>Урок 3. Последовательное соединение</title></head>"
+                                        "<body><p>Сила тока во всех проводниках одинакова.</p></body></html>");
+    QTest::newRow("UTF-8") << page.toUtf8();
+    QTest::newRow("windows-1251") << QStringEncoder("windows-1251").encode(page).operator QByteArray();
+}
+
+void TestMhtPage::pageWithoutDeclaredCharset()
+{
+    QFETCH(QByteArray, bytes);
+
+    TestCourse course(false);
+    course.writeFile(QStringLiteral("uroki/urok3.htm"), bytes);
+    PageViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\urok3.htm")));
+    QCOMPARE(evaluate(*viewer.view(), QStringLiteral("document.title")).toString(),
+             QStringLiteral("Урок 3. Последовательное соединение"));
+}
+
+void TestMhtPage::pictureInOtherLetterCase()
+{
+    TestCourse course(false);
+    QFile picture(QStringLiteral(KORVELTA_DEMO_COURSE "/uroki/urok1_ris1.png"));
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    const QByteArray png = picture.readAll();
+    course.writeFile(QStringLiteral("uroki/urok1_ris1.png"), png);
+    course.writeFile(QStringLiteral("uroki/urok1.htm"),
+                     "<html><body><img id=\"ris\" src=\"Kartinki\\..\\URok1_Ris1.PNG\"></body></html>");
+    PageViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\Uroki\\urok1.htm")));
+    const QImage expected = QImage::fromData(png);
+    const QString script = QStringLiteral("(function(){var i=document.getElementById('ris');"
+                                          "return i && i.complete ? i.naturalWidth : -1;})()");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*viewer.view(), script).toInt(), expected.width(), 10000);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestMhtPage)

@@ -163,7 +163,7 @@ void TestQuestionImport::importedTestTakenToFullMarks()
     for (int slot = 1; slot <= 40; ++slot) {
         numberButtons().at(slot - 1)->click();
         QString page;
-        QTRY_VERIFY(!(page = component<PageViewer>(Form13, "WebBrowser1")->view()->url().toLocalFile()).isEmpty()
+        QTRY_VERIFY(!(page = component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded)).isEmpty()
                     && page.endsWith(QStringLiteral("/%1.htm").arg(Form13->session().TestSlot[slot].question)));
         // The learner reads the question and picks the letter shown beside its right answer.
         const QStringList lines = shownLines(page);

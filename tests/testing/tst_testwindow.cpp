@@ -149,7 +149,7 @@ void TestTestWindow::testFromStartToJournal()
     // Opening a slot shows its question and marks the number red.
     openSlot(3);
     const int question = Form13->session().TestSlot[3].question;
-    QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().toLocalFile(),
+    QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
                  m_course->filePath(QStringLiteral("testy/urok2/%1.htm").arg(question)));
     QCOMPARE(Form13->session().CurrentSlot, 3);
     QCOMPARE(TForm13::captionColour(numberButtons().at(2)), TForm13::Red);

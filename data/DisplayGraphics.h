@@ -1,0 +1,14 @@
+#pragma once
+
+// What the display offers the page engine for drawing.
+namespace DisplayGraphics {
+
+// Whether OpenGL on this display runs on a graphics driver. An X server that
+// offers none of DRI3, DRI2 and NVIDIA's GLX (Xvfb, remote desktops, virtual
+// machines without 3D) leaves OpenGL to Mesa's software renderer: drawing
+// pages through it costs a lesson click about three times what the engine's
+// own software drawing does, and tens of megabytes. QT_QUICK_BACKEND, when
+// set, decides instead. True where it cannot tell (platforms other than X11).
+bool hasDriver();
+
+} // namespace DisplayGraphics
