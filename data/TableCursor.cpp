@@ -88,13 +88,22 @@ int TableCursor::recordCount() const
     return m_view.size() + (m_state == State::Insert ? 1 : 0);
 }
 
-bool TableCursor::rowMatches(const Row &row) const
+QVector<int> TableCursor::filterColumns() const
+{
+    QVector<int> columns;
+    columns.reserve(m_filter.size());
+    for (const FieldCondition &condition : m_filter)
+        columns.append(columnIndex(condition.column));
+    return columns;
+}
+
+bool TableCursor::rowMatches(const Row &row, const QVector<int> &columns) const
 {
     if (!m_filtered)
         return true;
-    for (const FieldCondition &condition : m_filter) {
-        const int column = columnIndex(condition.column);
-        if (column < 0 || !RowFilters::meets(row.values.at(column), condition))
+    for (qsizetype i = 0; i < m_filter.size(); ++i) {
+        const int column = columns.at(i);
+        if (column < 0 || !RowFilters::meets(row.values.at(column), m_filter.at(i)))
             return false;
     }
     return true;
@@ -104,8 +113,10 @@ void TableCursor::rebuildView()
 {
     m_view.clear();
     m_view.reserve(int(m_rows.size()));
+    // Each condition's column is looked up once, not once per row.
+    const QVector<int> columns = filterColumns();
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (rowMatches(m_rows[i]))
+        if (rowMatches(m_rows[i], columns))
             m_view.append(i);
     }
 }

@@ -108,7 +108,8 @@ private:
     // is announced as current even when its index is the one it had.
     void showNewView(int viewRow);
     void rebuildView();
-    bool rowMatches(const Row &row) const;
+    QVector<int> filterColumns() const;
+    bool rowMatches(const Row &row, const QVector<int> &columns) const;
     int indexOfKey(qint64 key) const;
     void setCurrent(int viewRow);
     void setState(State state);
