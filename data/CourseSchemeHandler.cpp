@@ -30,11 +30,15 @@ QByteArray encodedAddress(const QString &path)
     return CourseSchemeHandler::schemeName() + "://course" + QUrl::toPercentEncoding(path, "/");
 }
 
-bool isArchiveName(const QString &path)
+bool hasSuffix(const QString &path, QLatin1String one, QLatin1String other)
 {
     const QString suffix = QFileInfo(path).suffix();
-    return suffix.compare(QLatin1String("mht"), Qt::CaseInsensitive) == 0
-        || suffix.compare(QLatin1String("mhtml"), Qt::CaseInsensitive) == 0;
+    return suffix.compare(one, Qt::CaseInsensitive) == 0 || suffix.compare(other, Qt::CaseInsensitive) == 0;
+}
+
+bool isArchiveName(const QString &path)
+{
+    return hasSuffix(path, QLatin1String("mht"), QLatin1String("mhtml"));
 }
 
 // Whether the page names its character set before its body (a meta tag or an
@@ -123,9 +127,7 @@ const MhtArchive *CourseSchemeHandler::archive(const QString &path)
 
 bool CourseSchemeHandler::isPage(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0
-        || suffix.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    return hasSuffix(path, QLatin1String("htm"), QLatin1String("html"));
 }
 
 QByteArray CourseSchemeHandler::contentType(const QString &path, const QByteArray &page)
@@ -144,11 +146,14 @@ void CourseSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (!request.key.isEmpty() || (isArchiveName(request.file) && archive(request.file))) {
-        replyPart(job, request);
-        return;
-    }
-    replyFile(job, request.file);
+    // Only an archive's address has a part key after the file.
+    const MhtArchive *mht = isArchiveName(request.file) ? archive(request.file) : nullptr;
+    if (mht)
+        replyPart(job, *mht, request);
+    else if (!request.key.isEmpty())
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    else
+        replyFile(job, request.file);
 }
 
 void CourseSchemeHandler::replyFile(QWebEngineUrlRequestJob *job, const QString &path)
@@ -171,27 +176,22 @@ void CourseSchemeHandler::replyFile(QWebEngineUrlRequestJob *job, const QString 
     job->reply(contentType(path, page->data()), page);
 }
 
-void CourseSchemeHandler::replyPart(QWebEngineUrlRequestJob *job, const Request &request)
+void CourseSchemeHandler::replyPart(QWebEngineUrlRequestJob *job, const MhtArchive &mht, const Request &request)
 {
-    const MhtArchive *mht = archive(request.file);
-    if (!mht) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
     const QString &key = request.key;
     if (key.isEmpty()) {
         // The page stands among its parts, where its relative references point.
-        job->redirect(pageUrl(request.file, *mht));
+        job->redirect(pageUrl(request.file, mht));
         return;
     }
-    const bool page = key.compare(mht->rootKey(), Qt::CaseInsensitive) == 0;
-    const MhtArchive::Part *part = mht->part(page ? mht->rootKey() : key);
+    const bool page = key.compare(mht.rootKey(), Qt::CaseInsensitive) == 0;
+    const MhtArchive::Part *part = mht.part(page ? mht.rootKey() : key);
     if (!part) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     auto *buffer = new QBuffer(job);
-    buffer->setData(page ? mht->rootHtml(QString::fromLatin1(encodedAddress(request.file))) : part->data);
+    buffer->setData(page ? mht.rootHtml(QString::fromLatin1(encodedAddress(request.file))) : part->data);
     QByteArray type = part->mimeType.isEmpty() ? QByteArrayLiteral("application/octet-stream") : part->mimeType;
     if (!part->charset.isEmpty())
         type += "; charset=" + part->charset;

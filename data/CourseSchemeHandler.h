@@ -60,7 +60,7 @@ public:
     static QByteArray contentType(const QString &path, const QByteArray &page);
 
 private:
-    void replyPart(QWebEngineUrlRequestJob *job, const Request &request);
+    static void replyPart(QWebEngineUrlRequestJob *job, const MhtArchive &mht, const Request &request);
     static void replyFile(QWebEngineUrlRequestJob *job, const QString &path);
 
     // The archive last asked for.

@@ -70,7 +70,6 @@ public:
                 return;
             }
         } else if (CourseSchemeHandler::isPage(diskPath)) {
-            pagesOf(view);
             view->load(CourseSchemeHandler::fileUrl(absolute));
             return;
         }
