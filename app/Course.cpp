@@ -74,7 +74,7 @@ void Course::saveTopicTree(const QVector<TopicNode> &nodes, const Notify &notify
     const QString path = topicTreePath();
     // The rest of a file read only up to a bad line would be lost by the write.
     if (m_treeReadIncomplete && QFile::exists(path)) {
-        const QString backup = path + QStringLiteral(".bak");
+        const QString backup = path + CourseSchema::TreeBackupSuffix;
         QFile::remove(backup);
         if (!QFile::copy(path, backup))
             throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(backup, QStringLiteral("Copy failed")),

@@ -1,6 +1,7 @@
 #include "MhtArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QUrl>
 
@@ -102,6 +103,13 @@ void redirect(QByteArray &html, const QByteArray &prefix, const QByteArray &repl
 }
 
 } // namespace
+
+bool MhtArchive::isArchiveName(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("mht"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("mhtml"), Qt::CaseInsensitive) == 0;
+}
 
 std::unique_ptr<MhtArchive> MhtArchive::read(const QString &path)
 {
