@@ -1,6 +1,5 @@
 #include "MhtArchive.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QUrl>
@@ -109,14 +108,6 @@ bool MhtArchive::isArchiveName(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     return suffix.compare(QLatin1String("mht"), Qt::CaseInsensitive) == 0
         || suffix.compare(QLatin1String("mhtml"), Qt::CaseInsensitive) == 0;
-}
-
-std::unique_ptr<MhtArchive> MhtArchive::read(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return parse(file.readAll());
 }
 
 std::unique_ptr<MhtArchive> MhtArchive::parse(const QByteArray &bytes)

@@ -17,6 +17,17 @@ PageViewer::PageViewer(QWidget *parent)
 
 PageViewer::~PageViewer() = default;
 
+void PageViewer::setCourseFolder(const QString &folder)
+{
+    if (m_view && folder != m_courseFolder) {
+        // The view's pages belong to the folder it was made for.
+        delete m_viewWidget;
+        m_viewWidget = nullptr;
+        m_view = nullptr;
+    }
+    m_courseFolder = folder;
+}
+
 void PageViewer::Navigate(const QString &path)
 {
     const QString disk = LessonPaths::toDisk(path);
@@ -46,10 +57,11 @@ bool PageViewer::makeView()
     PageEngine *engine = PageEngineLoader::engine();
     if (!engine)
         return false;
-    const PageEngine::View made = engine->createView(this);
+    const PageEngine::View made = engine->createView(this, m_courseFolder);
     layout()->addWidget(made.widget);
     made.widget->show();
     m_view = made.view;
+    m_viewWidget = made.widget;
     if (!m_waitingPage.isEmpty())
         engine->navigate(m_view, std::exchange(m_waitingPage, QString()));
     return true;

@@ -8,7 +8,8 @@ class QWebEngineView;
 // The embedded page viewer: shows a local .htm, .html or .mht file named by a
 // backslash path built from the application folder. Its engine is loaded
 // after the program's first window has painted itself; a page asked for
-// before then shows as soon as the engine is there.
+// before then shows as soon as the engine is there. Its pages reach no file
+// outside the course folder it is handed (see PageEngine::createView).
 class PageViewer final : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,10 @@ class PageViewer final : public QWidget
 public:
     explicit PageViewer(QWidget *parent = nullptr);
     ~PageViewer() override;
+
+    // The course folder whose pages the viewer shows; before the first page.
+    // Without one, the viewer's pages reach no local file but their own.
+    void setCourseFolder(const QString &folder);
 
     // Returns at once; the page loads in the background.
     void Navigate(const QString &path);
@@ -29,6 +34,8 @@ private:
     bool makeView();
 
     QWebEngineView *m_view = nullptr;
+    QWidget *m_viewWidget = nullptr; // the same object as m_view
+    QString m_courseFolder;
     QString m_waitingPage; // asked for before the view existed, as a disk path
     bool m_engineAwaited = false;
 };

@@ -1,6 +1,7 @@
 #include "Unit13.h"
 #include "ui_Unit13.h"
 
+#include "Course.h"
 #include "Messages.h"
 #include "StatusClock.h"
 #include "TestRun.h"
@@ -24,6 +25,7 @@ TForm13::TForm13(TestRun &run, QWidget *parent)
     , m_run(run)
 {
     ui->setupUi(this);
+    ui->WebBrowser1->setCourseFolder(run.course().appDir());
     Timer1->setObjectName(QStringLiteral("Timer1"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app-icon.svg")));
     ui->Panel2->hide();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -20,4 +21,20 @@ inline QString pageText(QWebEngineView *view)
     while (!done && !deadline.hasExpired())
         QTest::qWait(20);
     return text;
+}
+
+// What a script gives in the page a viewer shows now, waited for up to ten
+// seconds; invalid when nothing came.
+inline QVariant pageScript(QWebEngineView *view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    QDeadlineTimer deadline(10000);
+    while (!done && !deadline.hasExpired())
+        QTest::qWait(20);
+    return result;
 }

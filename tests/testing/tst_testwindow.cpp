@@ -150,7 +150,7 @@ void TestTestWindow::testFromStartToJournal()
     openSlot(3);
     const int question = m_windows->testRun().state().TestSlot[3].question;
     QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
-                 m_course->filePath(QStringLiteral("testy/urok2/%1.htm").arg(question)));
+                 QStringLiteral("/testy/urok2/%1.htm").arg(question));
     QCOMPARE(m_windows->testRun().state().CurrentSlot, 3);
     QCOMPARE(TForm13::captionColour(numberButtons().at(2)), TForm13::Red);
     QCOMPARE(TForm13::captionColour(numberButtons().at(3)), TForm13::Black);
