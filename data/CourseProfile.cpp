@@ -42,7 +42,8 @@ CourseProfile::CourseProfile(const QString &courseFolder, QObject *parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    // The view shows course pages, no file dropped on it.
+    // The view shows course pages only, no file dropped on it. (Addresses of
+    // schemes the engine does not know reach CoursePage on a click alone.)
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     m_pages = new CourseSchemeHandler(m_access, m_profile);
     m_profile->installUrlSchemeHandler(CourseSchemeHandler::schemeName(), m_pages);

@@ -64,6 +64,7 @@ public:
         auto *view = new QWebEngineView(parent);
         auto *page = new CoursePage(profileOf(courseFolder), view);
         view->setPage(page);
+        page->watchInputOf(view);
         return {view, view};
     }
 

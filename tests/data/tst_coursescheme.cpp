@@ -1,3 +1,4 @@
+#include "CoursePage.h"
 #include "CourseSchemeHandler.h"
 #include "TemptingCourse.h"
 #include "TestCourse.h"
@@ -9,7 +10,8 @@
 // whatever its name, a web archive's parts must be found under the
 // archive's own path, and a page must reach WebEngine with the character set
 // it would have had as a file: page. No address may lead a page out of its
-// course folder or to the program's own files in it.
+// course folder or to the program's own files in it; nor may the view go to
+// anything but the course's pages.
 class TestCourseScheme final : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ private slots:
     void resolve();
     void contentType_data();
     void contentType();
+    void navigation_data();
+    void navigation();
 };
 
 void TestCourseScheme::addressLeadsBackToTheFile_data()
@@ -193,6 +197,58 @@ void TestCourseScheme::contentType()
     course.writeFile(name, bytes);
     const QString path = course.filePath(name);
     QCOMPARE(CourseSchemeHandler::contentType(path, CourseSchemeHandler::isPage(path) ? bytes : QByteArray()), type);
+}
+
+void TestCourseScheme::navigation_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<int>("type");       // QWebEnginePage::NavigationType
+    QTest::addColumn<bool>("courseFile"); // a file: address the course allows
+    QTest::addColumn<bool>("userInput");
+    QTest::addColumn<int>("navigation"); // CoursePage::Navigation
+
+    const int link = QWebEnginePage::NavigationTypeLinkClicked;
+    const int other = QWebEnginePage::NavigationTypeOther;
+    const int show = int(CoursePage::Navigation::Show);
+    const int browser = int(CoursePage::Navigation::OpenInBrowser);
+    const int refuse = int(CoursePage::Navigation::Refuse);
+    const QUrl coursePage(QStringLiteral("korvelta://course/uroki/urok1.htm"));
+    const QUrl web(QStringLiteral("http://example.invalid/"));
+
+    QTest::newRow("a course page") << coursePage << link << false << false << show;
+    QTest::newRow("a course page a script asks for") << coursePage << other << false << false << show;
+    QTest::newRow("another host of the course scheme")
+        << QUrl(QStringLiteral("korvelta://elsewhere/uroki/urok1.htm")) << link << false << true << refuse;
+    QTest::newRow("a file of the course") << QUrl(QStringLiteral("file:///kurs/a.txt")) << other << true << false << show;
+    QTest::newRow("any other file") << QUrl(QStringLiteral("file:///etc/passwd")) << link << false << true << refuse;
+    QTest::newRow("a clicked web link") << web << link << false << true << browser;
+    QTest::newRow("a clicked secure web link") << QUrl(QStringLiteral("https://example.invalid/")) << link << false
+                                               << true << browser;
+    QTest::newRow("a clicked mail link") << QUrl(QStringLiteral("mailto:teacher@example.invalid")) << link << false
+                                         << true << browser;
+    QTest::newRow("a web link a script follows, no click") << web << link << false << false << refuse;
+    QTest::newRow("a web address a script goes to") << web << other << false << true << refuse;
+    QTest::newRow("a form sent to the web") << web << int(QWebEnginePage::NavigationTypeFormSubmitted) << false
+                                            << true << refuse;
+    QTest::newRow("a redirect to the web") << web << int(QWebEnginePage::NavigationTypeRedirect) << false << true
+                                           << refuse;
+    QTest::newRow("a clicked link to another program's scheme") << QUrl(QStringLiteral("steam://run/1")) << link
+                                                                << false << true << refuse;
+    QTest::newRow("a clicked data address") << QUrl(QStringLiteral("data:text/html,x")) << link << false << true
+                                            << refuse;
+    QTest::newRow("a clicked ftp link") << QUrl(QStringLiteral("ftp://example.invalid/")) << link << false << true
+                                        << refuse;
+}
+
+void TestCourseScheme::navigation()
+{
+    QFETCH(QUrl, url);
+    QFETCH(int, type);
+    QFETCH(bool, courseFile);
+    QFETCH(bool, userInput);
+    QFETCH(int, navigation);
+    QCOMPARE(int(CoursePage::navigation(url, QWebEnginePage::NavigationType(type), courseFile, userInput)),
+             navigation);
 }
 
 QTEST_GUILESS_MAIN(TestCourseScheme)
