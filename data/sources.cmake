@@ -11,7 +11,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 korvelta_units(CORE_SOURCES data AppError GridColumn LessonPaths RowFilter TableCursor
-  TableCursorStorage KeyedDelete CourseDatabase JournalRows DialogFilter MdbImport ProgramLauncher MhtArchive)
+  TableCursorStorage KeyedDelete CourseDatabase JournalRows DialogFilter MdbImport ProgramLauncher MhtArchive
+  MidiRenderer)
 # Tests and benchmarks run from their own build folders, away from the reader.
 set_source_files_properties(data/MdbImport.cpp PROPERTIES
   COMPILE_DEFINITIONS KORVELTA_MDB_IMPORT_BUILT="${CMAKE_BINARY_DIR}/korvelta-mdb-import")

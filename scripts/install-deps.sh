@@ -23,6 +23,9 @@ packages=(
   # run (the package's Depends name the same, in packaging/CMakeLists.txt)
   qt6-qpa-plugins qt6-image-formats-plugins libqt6webenginecore6-bin
   fluid-soundfont-gm
+  # MIDI rendered to sound where Qt's media back end has no synthesiser (Qt 6.8;
+  # on Debian 12 only its tests use it)
+  fluidsynth
   fonts-dejavu-core fonts-liberation
   # libwmf draws no metafile without its fonts (only a Recommends of libwmf)
   fonts-urw-base35
