@@ -14,7 +14,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_L
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 korvelta_units(CORE_SOURCES data AppError CourseSchema GridColumn RowFilter TableCursor
-  TableCursorStorage KeyedDelete CourseDatabase CourseServer JournalRows DialogFilter MdbImport ProgramLauncher HelperPrograms)
+  TableCursorStorage KeyedDelete CourseDatabase CourseServer JournalRows DialogFilter MdbImport ProgramLauncher HelperPrograms
+  MidiRenderer)
 # The program's helpers are looked for relative to the program, so that an
 # installed program finds them under any installation prefix.
 set_source_files_properties(data/HelperPrograms.cpp PROPERTIES COMPILE_DEFINITIONS

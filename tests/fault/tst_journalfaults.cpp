@@ -148,9 +148,13 @@ void TestJournalFaults::refusedWriteIsStoredLater()
     }
     if (fault == Fault::FileSizeLimit) {
         // The shell ignores the signal that would end the program, so that a
-        // write past the limit fails with EFBIG as on a full disk.
+        // write past the limit fails with EFBIG as on a full disk. The limit
+        // counts the page engine's shared memory too, which lives in files
+        // (Qt 6.8's sizes regions of up to 2 MiB, and ends the program when it
+        // cannot): 3 MiB leaves it room, and the write-ahead log, folded back
+        // into the database only at about 4 MiB, reaches it first.
         wrapper = QStringList{QStringLiteral("bash"), QStringLiteral("-c"),
-                              QStringLiteral("trap '' XFSZ; exec prlimit --fsize=98304:unlimited -- \"$@\""), QStringLiteral("bash")};
+                              QStringLiteral("trap '' XFSZ; exec prlimit --fsize=3145728:unlimited -- \"$@\""), QStringLiteral("bash")};
     }
 
     ProgramUnderFault program(course.path(), wrapper);
