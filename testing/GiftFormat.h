@@ -3,7 +3,8 @@
 #include "QuestionBank.h"
 
 // GIFT, as far as the test window can ask it: questions with one right answer
-// among two to five, "{ =right ~wrong … }". Other kinds of GIFT question are
+// among two to five, "{ =right ~wrong … }". Other kinds of GIFT question, and
+// choices of more than five answers, of one, or of several right ones, are
 // left out with a note; comments, titles, feedback and categories are ignored.
 namespace GiftFormat {
 

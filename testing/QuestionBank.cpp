@@ -34,6 +34,21 @@ void refuseControlCharacters(const QStringList &lines, const QString &fileName, 
 
 } // namespace
 
+std::optional<QString> QuestionBank::cannotHold(qsizetype optionCount)
+{
+    if (optionCount > MaxOptions)
+        return QStringLiteral("%1 вариантов ответа, а в окне теста пять кнопок ответа, A–E").arg(optionCount);
+    if (optionCount < MinOptions)
+        return QStringLiteral("%1 вариант ответа, а нужно от двух до пяти").arg(optionCount);
+    return std::nullopt;
+}
+
+QString QuestionBank::leftOut(const QString &kind)
+{
+    return QStringLiteral("%1 пропущен: в тест входят только вопросы с одним правильным ответом из двух–пяти")
+        .arg(kind);
+}
+
 QString QuestionBank::decode(QByteArrayView bytes)
 {
     if (bytes.startsWith(QByteArrayView(Utf8Bom)))

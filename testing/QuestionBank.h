@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // One multiple-choice question of a test: its text, the options shown as
@@ -41,6 +42,11 @@ public:
     std::vector<FileRemark> errors;
     // Questions of kinds the test window cannot ask, left out on purpose.
     std::vector<FileRemark> notes;
+
+    // Why the test window cannot ask a question of `optionCount` options, if it cannot.
+    static std::optional<QString> cannotHold(qsizetype optionCount);
+    // The note on a question of a kind that the test window cannot ask.
+    static QString leftOut(const QString &kind);
 
     // UTF-8, with or without a byte-order mark, when the bytes are valid
     // UTF-8; windows-1251 otherwise.

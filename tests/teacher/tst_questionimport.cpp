@@ -201,7 +201,7 @@ void TestQuestionImport::refusedImportChangesNothing_data()
         << QStringList{"<course>/bank.txt", "<course>/testy/new"}
         << QStringList{"Вопросы не импортированы: в файле <course>/bank.txt ошибок: 2. Ничего не записано; "
                        "исправьте файл и повторите импорт.\n"
-                       "<course>/bank.txt:3: вариант F вне A–E: в окне теста пять кнопок ответа\n"
+                       "<course>/bank.txt:3: вариант F не на своём месте: варианты идут по порядку, здесь ожидается B\n"
                        "<course>/bank.txt:9: ANSWER: C, но варианта C у вопроса нет"}
         << "";
     QTest::newRow("bank that cannot be read") << QByteArray() << QStringList{"<course>/missing.txt", "<course>/testy/new"}

@@ -71,64 +71,74 @@ void TestQuestionBank::aiken_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("notes");
 
     QTest::newRow("options with . or ), blank lines between questions")
         << "Какая формула выражает закон Ома?\nA. I = U / R\nB) I = U * R\nC. U = I / R\nANSWER: A\n\n\n"
            "Сколько ом в 2,2 кОм?\nA) 220 Ом\nB) 2200 Ом\nC) 22 Ом\nD) 0,22 Ом\nE) 22 000 Ом\nANSWER: B\n"
         << QStringList{"Какая формула выражает закон Ома?|I = U / R;I = U * R;U = I / R|A",
                        "Сколько ом в 2,2 кОм?|220 Ом;2200 Ом;22 Ом;0,22 Ом;22 000 Ом|B"}
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("no blank line: ANSWER: ends a question; CR LF; spaces tidied")
         << "  Первый   вопрос \r\nA.  да\r\nB.\tнет\r\nANSWER:B\r\nВторой\r\nA. x\r\nB. y\r\nANSWER: a\r\n"
-        << QStringList{"Первый вопрос|да;нет|B", "Второй|x;y|A"} << QStringList();
+        << QStringList{"Первый вопрос|да;нет|B", "Второй|x;y|A"} << QStringList() << QStringList();
     QTest::newRow("a question may begin like an option with another letter")
         << "I. Ньютон открыл закон?\nA. тяготения\nB. Ома\nANSWER: A\n"
-        << QStringList{"I. Ньютон открыл закон?|тяготения;Ома|A"} << QStringList();
+        << QStringList{"I. Ньютон открыл закон?|тяготения;Ома|A"} << QStringList() << QStringList();
 
-    QTest::newRow("option outside A to E")
-        << "Вопрос\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: A\n" << QStringList{"Вопрос|1;2;3;4;5|A"}
-        << QStringList{"7: вариант F вне A–E"};
+    QTest::newRow("six options: left out with a note, the next question kept")
+        << "Вопрос\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: F\n\nДругой\nA. да\nB. нет\nANSWER: B\n"
+        << QStringList{"Другой|да;нет|B"} << QStringList()
+        << QStringList{"1: 6 вариантов ответа, а в окне теста пять кнопок ответа, A–E; вопрос пропущен"};
+    QTest::newRow("six options and ANSWER: naming none of them: an error, not a note")
+        << "Вопрос\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: G\n" << QStringList{"Вопрос|1;2;3;4;5;6|-"}
+        << QStringList{"8: ANSWER: G, но варианта G у вопроса нет"} << QStringList();
     QTest::newRow("question without ANSWER: at the end of the file")
         << "Первый\nA. 1\nB. 2\nANSWER: A\n\nВторой\nA. 1\nB. 2\n" << QStringList{"Первый|1;2|A"}
-        << QStringList{"6: вопрос без строки ANSWER:"};
+        << QStringList{"6: вопрос без строки ANSWER:"} << QStringList();
     QTest::newRow("question without ANSWER: before the next question")
         << "Первый\nA. 1\nB. 2\n\nВторой\nA. 1\nB. 2\nANSWER: B\n" << QStringList{"Второй|1;2|B"}
-        << QStringList{"1: вопрос без строки ANSWER:"};
+        << QStringList{"1: вопрос без строки ANSWER:"} << QStringList();
     QTest::newRow("ANSWER: names a letter that has no option")
         << "Вопрос\nA. 1\nB. 2\nC. 3\nANSWER: D\n" << QStringList{"Вопрос|1;2;3|-"}
-        << QStringList{"5: ANSWER: D, но варианта D у вопроса нет"};
+        << QStringList{"5: ANSWER: D, но варианта D у вопроса нет"} << QStringList();
     QTest::newRow("ANSWER: names two letters")
         << "Вопрос\nA. 1\nB. 2\nANSWER: A, B\n" << QStringList{"Вопрос|1;2|-"}
-        << QStringList{"4: должна стоять одна латинская буква варианта, а стоит «A, B»"};
+        << QStringList{"4: должна стоять одна латинская буква варианта, а стоит «A, B»"} << QStringList();
     QTest::newRow("ANSWER: names no letter")
         << "Вопрос\nA. 1\nB. 2\nANSWER:\n" << QStringList{"Вопрос|1;2|-"}
-        << QStringList{"4: не указан правильный вариант"};
+        << QStringList{"4: не указан правильный вариант"} << QStringList();
     QTest::newRow("ANSWER: with a Russian letter")
         << "Вопрос\nA. 1\nB. 2\nANSWER: В\n" << QStringList{"Вопрос|1;2|-"}
-        << QStringList{"4: одна латинская буква варианта, а стоит «В»"};
+        << QStringList{"4: одна латинская буква варианта, а стоит «В»"} << QStringList();
     QTest::newRow("empty question: options right after the last ANSWER:")
         << "Вопрос\nA. 1\nB. 2\nANSWER: A\nA. 3\nB. 4\nANSWER: B\n" << QStringList{"Вопрос|1;2|A", "|3;4|B"}
-        << QStringList{"5: пустой вопрос"};
+        << QStringList{"5: пустой вопрос"} << QStringList();
     QTest::newRow("ANSWER: without a question")
-        << "ANSWER: A\n" << QStringList() << QStringList{"1: строка ANSWER: без вопроса"};
+        << "ANSWER: A\n" << QStringList() << QStringList{"1: строка ANSWER: без вопроса"} << QStringList();
     QTest::newRow("options out of order")
         << "Вопрос\nA. 1\nC. 2\nANSWER: A\n" << QStringList{"Вопрос|1|A"}
-        << QStringList{"3: вариант C не на своём месте"};
+        << QStringList{"3: вариант C не на своём месте"} << QStringList();
     QTest::newRow("option typed with a Russian letter")
         << "Вопрос\nA. 1\nВ. 2\nC. 3\nANSWER: C\n" << QStringList{"Вопрос|1;2;3|C"}
-        << QStringList{"3: русской буквы «В»"};
+        << QStringList{"3: русской буквы «В»"} << QStringList();
     QTest::newRow("question on two lines")
         << "Вопрос\nпродолжение\nA. 1\nB. 2\nANSWER: A\n" << QStringList{"Вопрос|1;2|A"}
-        << QStringList{"2: вторая строка вопроса"};
-    QTest::newRow("one option only") << "Вопрос\nA. 1\nANSWER: A\n" << QStringList{"Вопрос|1|A"}
-                                     << QStringList{"1: у вопроса 1 вариантов"};
+        << QStringList{"2: вторая строка вопроса"} << QStringList();
+    QTest::newRow("one option only: left out with a note")
+        << "Вопрос\nA. 1\nANSWER: A\n\nДругой\nA. да\nB. нет\nANSWER: A\n" << QStringList{"Другой|да;нет|A"}
+        << QStringList() << QStringList{"1: 1 вариант ответа, а нужно от двух до пяти; вопрос пропущен"};
     QTest::newRow("option without text") << "Вопрос\nA. 1\nB.\nANSWER: A\n" << QStringList{"Вопрос|1;|A"}
-                                         << QStringList{"3: вариант B без текста"};
+                                         << QStringList{"3: вариант B без текста"} << QStringList();
     QTest::newRow("every error is listed, in line order")
         << "Один\nA. 1\nB. 2\nANSWER: Z\n\nДва\nA. 1\nF. 2\nB. 3\nANSWER: B\n\nТри\nA. 1\nB. 2\n"
         << QStringList{"Один|1;2|-", "Два|1;3|B"}
-        << QStringList{"4: варианта Z у вопроса нет", "8: вариант F вне A–E", "12: вопрос без строки ANSWER:"};
-    QTest::newRow("empty file") << "\n\n" << QStringList() << QStringList{"0: нет ни одного вопроса"};
+        << QStringList{"4: варианта Z у вопроса нет", "8: вариант F не на своём месте", "12: вопрос без строки ANSWER:"}
+        << QStringList();
+    QTest::newRow("empty file") << "\n\n" << QStringList() << QStringList{"0: нет ни одного вопроса"} << QStringList();
+    QTest::newRow("nothing but questions the test cannot hold")
+        << "Вопрос\nA. 1\nANSWER: A\n" << QStringList() << QStringList{"0: нет ни одного вопроса"}
+        << QStringList{"1: 1 вариант ответа"};
 }
 
 void TestQuestionBank::aiken()
@@ -136,11 +146,12 @@ void TestQuestionBank::aiken()
     QFETCH(QString, text);
     QFETCH(QStringList, questions);
     QFETCH(QStringList, errors);
+    QFETCH(QStringList, notes);
 
     const QuestionBank bank = QuestionBank::parse(text, QuestionBank::Format::Aiken, Bank);
     QCOMPARE(brief(bank.questions), questions);
     compareRemarks(bank.errors, errors);
-    QVERIFY(bank.notes.empty());
+    compareRemarks(bank.notes, notes);
 }
 
 void TestQuestionBank::gift_data()
@@ -188,13 +199,18 @@ void TestQuestionBank::gift_data()
 
     QTest::newRow("no right answer") << "Вопрос {~a ~b}\n" << QStringList{"Вопрос|a;b|-"}
                                      << QStringList{"1: нет правильного ответа"} << QStringList();
-    QTest::newRow("two right answers: the line of the second")
-        << "Вопрос {\n=a\n~b\n=c\n}\n" << QStringList{"Вопрос|a;b;c|A"}
-        << QStringList{"4: второй правильный ответ"} << QStringList();
-    QTest::newRow("six answers") << "Вопрос {=1 ~2 ~3 ~4 ~5 ~6}\n" << QStringList{"Вопрос|1;2;3;4;5;6|A"}
-                                 << QStringList{"1: 6 вариантов ответа"} << QStringList();
-    QTest::newRow("one answer") << "Вопрос {~%100%1}\n" << QStringList{"Вопрос|1|A"}
-                                << QStringList{"1: один вариант ответа"} << QStringList();
+    QTest::newRow("two right answers: left out with a note, the next question kept")
+        << "Вопрос {\n=a\n~b\n=c\n}\n\nДругой {=да ~нет}\n" << QStringList{"Другой|да;нет|A"} << QStringList()
+        << QStringList{"1: вопрос с несколькими правильными ответами «=» пропущен"};
+    QTest::newRow("six answers: left out with a note, the next question kept")
+        << "Вопрос {=1 ~2 ~3 ~4 ~5 ~6}\n\nДругой {=да ~нет}\n" << QStringList{"Другой|да;нет|A"} << QStringList()
+        << QStringList{"1: 6 вариантов ответа, а в окне теста пять кнопок ответа, A–E; вопрос пропущен"};
+    QTest::newRow("one answer: left out with a note")
+        << "Вопрос {~%100%1}\n\nДругой {=да ~нет}\n" << QStringList{"Другой|да;нет|A"} << QStringList()
+        << QStringList{"1: 1 вариант ответа, а нужно от двух до пяти; вопрос пропущен"};
+    QTest::newRow("six answers, none of them right: an error, not a note")
+        << "Вопрос {~1 ~2 ~3 ~4 ~5 ~6}\n" << QStringList{"Вопрос|1;2;3;4;5;6|-"}
+        << QStringList{"1: нет правильного ответа"} << QStringList();
     QTest::newRow("empty answer") << "Вопрос {\n=a\n~\n}\n" << QStringList{"Вопрос|a;|A"}
                                   << QStringList{"3: пустой вариант ответа"} << QStringList();
     QTest::newRow("empty question") << "\n\n::Заголовок:: {=a ~b}\n" << QStringList{"|a;b|A"}
@@ -208,9 +224,10 @@ void TestQuestionBank::gift_data()
     QTest::newRow("two answer blocks") << "Вопрос {=a ~b} и ещё {=c ~d}\n" << QStringList()
                                        << QStringList{"1: второй блок ответов"} << QStringList();
     QTest::newRow("every error listed, notes kept")
-        << "Один {~a ~b}\n\nДва {T}\n\nТри {=a =b ~c}\n" << QStringList{"Один|a;b|-", "Три|a;b;c|A"}
-        << QStringList{"1: нет правильного ответа", "5: второй правильный ответ"}
-        << QStringList{"3: вопрос «верно/неверно» пропущен"};
+        << "Один {~a ~b}\n\nДва {T}\n\nТри {=a ~b\n~}\n\nЧетыре {=a =b ~c}\n"
+        << QStringList{"Один|a;b|-", "Три|a;b;|A"}
+        << QStringList{"1: нет правильного ответа", "6: пустой вариант ответа"}
+        << QStringList{"3: вопрос «верно/неверно» пропущен", "8: несколькими правильными ответами «=» пропущен"};
     QTest::newRow("nothing but skipped questions")
         << "Земля круглая {T}\n" << QStringList() << QStringList{"0: нет ни одного вопроса"}
         << QStringList{"1: вопрос «верно/неверно» пропущен"};

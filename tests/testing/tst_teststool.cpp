@@ -34,6 +34,7 @@ void TestTestsTool::init()
     m_course->writeFile("broken/1.htm", "<html></html>");
     m_course->writeFile("broken/2.htm", "<html></html>");
     m_course->writeFile("file.txt", "not a folder");
+    m_course->writeFile("six.gift", "Шесть? {=1 ~2 ~3 ~4 ~5 ~6}\n\nДва? {=да ~нет}\n");
     QVERIFY(QDir(m_course->path()).mkdir("dir.txt"));
 }
 
@@ -70,7 +71,7 @@ void TestTestsTool::run_data()
                                                   << QStringList{"dir.txt: файл не читается"} << "" << "new";
     QTest::newRow("import: every error of the bank, nothing written")
         << QStringList{"import", "bad.txt", "new"} << 3
-        << QStringList{"bad.txt:3: вариант F вне A–E", "bad.txt:9: ANSWER: C",
+        << QStringList{"bad.txt:3: вариант F не на своём месте", "bad.txt:9: ANSWER: C",
                        "korvelta-tests: ошибок: 2; ничего не записано."}
         << "" << "new";
     QTest::newRow("import: the folder holds a test")
@@ -86,6 +87,9 @@ void TestTestsTool::run_data()
     QTest::newRow("import: the folder cannot be made") << QStringList{"import", "good.txt", "file.txt/new"} << 4
                                                        << QStringList{"file.txt: папка не создаётся"} << "" << "";
 
+    QTest::newRow("import: a question of six options is left out, the rest written")
+        << QStringList{"import", "six.gift", "six"} << 0
+        << QStringList{"six: записано вопросов: 1", "six.gift:1: 6 вариантов ответа"} << "six/1.htm" << "six/2.htm";
     QTest::newRow("check: key and pages agree") << QStringList{"check", "made"} << 0
                                                 << QStringList{"made: файл ответов и страницы вопросов согласованы."}
                                                 << "" << "";
