@@ -1,5 +1,7 @@
 #include "AikenFormat.h"
 
+#include "BankCategories.h"
+
 #include <QRegularExpression>
 
 namespace AikenFormat {
@@ -9,8 +11,9 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QString &fileName, QuestionBank &bank)
+    Parser(const QString &fileName, BankCategories &categories, QuestionBank &bank)
         : m_file(fileName)
+        , m_categories(categories)
         , m_bank(bank)
     {
     }
@@ -122,7 +125,7 @@ private:
             m_bank.questions.push_back(m_question);
         } else if (const auto reason = QuestionBank::cannotHold(count)) {
             m_bank.notes.push_back({m_file, m_question.line, *reason + QStringLiteral("; вопрос пропущен")});
-        } else {
+        } else if (m_categories.keep()) {
             m_bank.questions.push_back(m_question);
         }
     }
@@ -133,6 +136,7 @@ private:
     }
 
     QString m_file;
+    BankCategories &m_categories;
     QuestionBank &m_bank;
     BankQuestion m_question;
     bool m_open = false;
@@ -142,9 +146,9 @@ private:
 
 } // namespace
 
-void parse(const QStringList &lines, const QString &fileName, QuestionBank &bank)
+void parse(const QStringList &lines, const QString &fileName, BankCategories &categories, QuestionBank &bank)
 {
-    Parser parser(fileName, bank);
+    Parser parser(fileName, categories, bank);
     for (int i = 0; i < lines.size(); ++i)
         parser.line(i + 1, lines.at(i));
     parser.end();

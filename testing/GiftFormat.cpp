@@ -1,5 +1,7 @@
 #include "GiftFormat.h"
 
+#include "BankCategories.h"
+
 #include <QRegularExpression>
 
 #include <optional>
@@ -296,23 +298,29 @@ private:
 
 } // namespace
 
-void parse(const QStringList &lines, const QString &fileName, QuestionBank &bank)
+void parse(const QStringList &lines, const QString &fileName, BankCategories &categories, QuestionBank &bank)
 {
     Parser parser(fileName, bank);
     Item item;
     const auto flush = [&] {
-        if (!item.isEmpty())
+        if (!item.isEmpty() && categories.keep())
             parser.question(item);
         item = Item();
     };
+    static const QLatin1String category("$CATEGORY:");
     for (int i = 0; i < lines.size(); ++i) {
         const QString trimmed = lines.at(i).trimmed();
         if (trimmed.isEmpty()) {
             flush();
             continue;
         }
-        if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
+        if (trimmed.startsWith(QLatin1String("//")))
             continue;
+        if (trimmed.startsWith(category)) {
+            flush();
+            categories.enter(trimmed.mid(category.size()));
+            continue;
+        }
         item.add(i + 1, hideEscapes(lines.at(i)));
     }
     flush();

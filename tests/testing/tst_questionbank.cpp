@@ -1,3 +1,4 @@
+#include "BankRemarks.h"
 #include "QuestionBank.h"
 
 #include <QStringEncoder>
@@ -7,33 +8,11 @@ namespace {
 
 const QString Bank = QStringLiteral("bank.txt");
 
-// A question as "text|option;option|right letter", so a row reads like the bank.
-QStringList brief(const std::vector<BankQuestion> &questions)
-{
-    QStringList out;
-    for (const BankQuestion &question : questions) {
-        out << QStringLiteral("%1|%2|%3")
-                   .arg(question.text, question.options.join(u';'),
-                        question.right ? QString(QuestionBank::letter(question.right)) : QStringLiteral("-"));
-    }
-    return out;
-}
+using BankRemarks::brief;
 
-// Each expected remark is "LINE: fragment": the message must name the bank and
-// that line (none for 0) and contain the fragment; one expected remark for each message given.
 void compareRemarks(const std::vector<FileRemark> &actual, const QStringList &expected)
 {
-    QStringList shown;
-    for (const FileRemark &remark : actual)
-        shown << remark.toString();
-    QVERIFY2(int(actual.size()) == expected.size(), qPrintable(shown.join(u'\n')));
-    for (int i = 0; i < expected.size(); ++i) {
-        const qsizetype colon = expected.at(i).indexOf(QLatin1String(": "));
-        const QString line = expected.at(i).left(colon);
-        const QString prefix = Bank + (line == QLatin1String("0") ? QString() : QLatin1Char(':') + line) + QStringLiteral(": ");
-        QVERIFY2(shown.at(i).startsWith(prefix) && shown.at(i).contains(expected.at(i).mid(colon + 2)),
-                 qPrintable(QStringLiteral("expected %1, got %2").arg(expected.at(i), shown.at(i))));
-    }
+    BankRemarks::compare(actual, expected, Bank);
 }
 
 QString numbered(int count)
@@ -62,6 +41,8 @@ private slots:
     void detectFormat();
     void controlCharacters_data();
     void controlCharacters();
+    void category_data();
+    void category();
     void aikenTextReadsBack();
     void moreQuestionsThanATestHolds();
 };
@@ -315,6 +296,66 @@ void TestQuestionBank::controlCharacters()
     const QuestionBank bank =
         QuestionBank::parse(text, gift ? QuestionBank::Format::Gift : QuestionBank::Format::Aiken, Bank);
     compareRemarks(bank.errors, errors);
+}
+
+void TestQuestionBank::category_data()
+{
+    QTest::addColumn<bool>("gift");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("a category keeps its subcategories' questions, and counts those left out")
+        << true << "Электричество" << QStringList{"Ток?|ампер;вольт|A", "Ом?|да;нет|A"} << QStringList()
+        << QStringList{"0: вопросов вне категории «Электричество»: 2, они не импортированы",
+                       "15: вопрос «верно/неверно» пропущен"};
+    QTest::newRow("the path as the bank writes it, in other letter case; notes only from inside it")
+        << true << "$course$/top/электричество/закон ома" << QStringList{"Ом?|да;нет|A"} << QStringList()
+        << QStringList{"0: вопросов вне категории «$course$/top/электричество/закон ома»: 3",
+                       "15: вопрос «верно/неверно» пропущен"};
+    QTest::newRow("\"//\" is a slash inside a name")
+        << true << "Механика//кинематика" << QStringList{"Путь?|метр;литр|A"} << QStringList()
+        << QStringList{"0: вопросов вне категории «Механика//кинематика»: 3", "18: вопрос «верно/неверно» пропущен"};
+    QTest::newRow("the start of a name is no category")
+        << true << "Электро" << QStringList() << QStringList{"0: в банке нет категории «Электро»; в нём есть: "
+                                                             "Электричество; Электричество/Закон Ома; Механика/кинематика"}
+        << QStringList();
+    QTest::newRow("an Aiken bank has no categories")
+        << false << "Электричество" << QStringList()
+        << QStringList{"0: в банке нет категорий, а выбрана категория «Электричество»"} << QStringList();
+    QTest::newRow("no category chosen: every question")
+        << true << "" << QStringList{"Ток?|ампер;вольт|A", "Ом?|да;нет|A", "Путь?|метр;литр|A"} << QStringList()
+        << QStringList{"15: вопрос «верно/неверно» пропущен", "18: вопрос «верно/неверно» пропущен"};
+}
+
+// "--category" of an import: the questions under one category of a GIFT bank.
+void TestQuestionBank::category()
+{
+    QFETCH(bool, gift);
+    QFETCH(QString, category);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, notes);
+    const QString text = gift ? QStringLiteral("$CATEGORY: $course$/top/Электричество\n\n"
+                                               "Ток? {=ампер ~вольт}\n\n"
+                                               "$CATEGORY: $course$/top/Электричество/Закон Ома\n"
+                                               "\n"
+                                               "Ом? {=да ~нет}\n\n"
+                                               "// о кинематике\n"
+                                               "$CATEGORY: $course$/top/Механика//кинематика\n"
+                                               "Путь? {=метр ~литр}\n\n"
+                                               "$CATEGORY: $course$/top/Электричество/Закон Ома\n"
+                                               "\n"
+                                               "Ом всегда прав {T}\n\n"
+                                               "$CATEGORY: $module$/Механика//кинематика\n"
+                                               "Земля круглая {T}\n")
+                              : QStringLiteral("Ток?\nA. ампер\nB. вольт\nANSWER: A\n");
+    const QuestionBank bank =
+        QuestionBank::parse(text, gift ? QuestionBank::Format::Gift : QuestionBank::Format::Aiken, Bank, category);
+    QCOMPARE(brief(bank.questions), questions);
+    compareRemarks(bank.errors, errors);
+    compareRemarks(bank.notes, notes);
 }
 
 void TestQuestionBank::aikenTextReadsBack()

@@ -5,16 +5,21 @@
 #include "Platform.h"
 #include "TableCursor.h"
 #include "TestCourse.h"
+#include "TestFolder.h"
 #include "TestWindowButtons.h"
 #include "Unit13.h"
 #include "Unit2.h"
 #include "WidgetTestMain.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QtTest>
+
+#include <memory>
 
 // The real test window on a display: a number button shows its question page.
 class TestTestPage : public QObject
@@ -23,7 +28,60 @@ class TestTestPage : public QObject
 
 private slots:
     void numberButtonShowsTheQuestionPage();
+    void importedPictureShows();
 };
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The test window over the data module, shown on the display, for a test to start.
+class ShownTestWindow final
+{
+public:
+    ShownTestWindow()
+    {
+        Form13 = &m_form;
+        m_module = std::make_unique<TDataModule2>();
+        DataModule2 = m_module.get();
+        m_form.show();
+    }
+    ~ShownTestWindow()
+    {
+        DataModule2 = nullptr;
+        Form13 = nullptr;
+    }
+    ShownTestWindow(const ShownTestWindow &) = delete;
+    ShownTestWindow &operator=(const ShownTestWindow &) = delete;
+
+    // "Начать  тест" clicked; false when the number row does not come.
+    bool start()
+    {
+        if (!QTest::qWaitForWindowExposed(&m_form))
+            return false;
+        QTest::mouseClick(component<QPushButton>(&m_form, "BitBtn41"), Qt::LeftButton);
+        return QTest::qWaitFor([this] { return component<QWidget>(&m_form, "Panel2")->isVisible(); });
+    }
+    TForm13 &form() { return m_form; }
+    QWebEngineView *view() { return component<PageViewer>(&m_form, "WebBrowser1")->view(); }
+
+    Messages::Recorder messages;
+
+private:
+    TForm13 m_form;
+    std::unique_ptr<TDataModule2> m_module;
+};
+
+} // namespace
 
 void TestTestPage::numberButtonShowsTheQuestionPage()
 {
@@ -37,26 +95,37 @@ void TestTestPage::numberButtonShowsTheQuestionPage()
                              .arg(question)
                              .toUtf8());
     }
-    Messages::Recorder messages;
-    TForm13 form;
-    Form13 = &form;
-    TDataModule2 module;
-    DataModule2 = &module;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-
-    QTest::mouseClick(component<QPushButton>(&form, "BitBtn41"), Qt::LeftButton);
-    QTRY_VERIFY(component<QWidget>(&form, "Panel2")->isVisible());
+    ShownTestWindow window;
+    QVERIFY(window.start());
     QPushButton *seventh = numberButtons().at(6);
     QTest::mouseClick(seventh, Qt::LeftButton);
-    const int question = form.session().TestSlot[7].question;
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(component<PageViewer>(&form, "WebBrowser1")->view()).contains(QStringLiteral("Вопрос номер %1").arg(question)),
-                             20000);
+    const int question = window.form().session().TestSlot[7].question;
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(window.view()).contains(QStringLiteral("Вопрос номер %1").arg(question)), 20000);
     QCOMPARE(TForm13::captionColour(seventh), TForm13::Red);
-    QCOMPARE(messages.errors, QStringList());
+    QCOMPARE(window.messages.errors, QStringList());
+}
 
-    DataModule2 = nullptr;
-    Form13 = nullptr;
+// A question brought from Moodle shows its picture, named in Russian, from beside its page.
+void TestTestPage::importedPictureShows()
+{
+    TestCourse course;
+    course.exec(
+        QStringLiteral("INSERT INTO urok (urok, test) VALUES ('Урок', 'testy\\t\\%1')").arg(TestFolder::KeyFileName));
+    BankQuestion question;
+    question.text = QStringLiteral("<p>Что на схеме?</p><p><img src=\"Схема_1.png\" alt=\"схема\"></p>");
+    question.options = QStringList{"резистор", "конденсатор"};
+    question.right = 1;
+    question.html = true;
+    TestFolder::write(course.filePath("testy/t"), {question}, false, {{"Схема_1.png", png(37, 21)}});
+    ShownTestWindow window;
+    QVERIFY(window.start());
+    QTest::mouseClick(numberButtons().at(0), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(window.view()).contains(QStringLiteral("B) конденсатор")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(window.view(), "document.images.length === 1 && document.images[0].complete"
+                                                             " ? document.images[0].naturalWidth : -1")
+                                  .toInt(),
+                              37, 20000);
+    QCOMPARE(window.messages.errors, QStringList());
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestTestPage)
