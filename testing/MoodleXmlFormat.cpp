@@ -481,9 +481,9 @@ private:
         taken.name = name;
         taken.right = right;
         QStringList removed;
-        QString pictureProblem;
+        PictureRemarks pictures;
         const auto cleaned = [&](const Node *part) {
-            const QuestionHtml::Cleaned result = QuestionHtml::clean(html(part), lookup(part, pictureProblem));
+            const QuestionHtml::Cleaned result = QuestionHtml::clean(html(part), lookup(part, pictures));
             for (const QString &what : result.removed) {
                 if (!removed.contains(what))
                     removed << what;
@@ -493,9 +493,9 @@ private:
         taken.text = cleaned(questionText);
         for (const Node *answer : answers)
             taken.options << QuestionHtml::withoutOuterParagraph(cleaned(answer));
-        if (!pictureProblem.isEmpty()) {
+        if (!pictures.problem.isEmpty()) {
             m_pictures.drop();
-            leftOut(pictureProblem + QStringLiteral("; вопрос пропущен"));
+            leftOut(pictures.problem + QStringLiteral("; вопрос пропущен"));
             return;
         }
 
@@ -520,6 +520,8 @@ private:
         }
         if (!removed.isEmpty())
             note(line, QStringLiteral("%1: из текста убрано: %2").arg(label, removed.join(QStringLiteral(", "))));
+        for (const QString &renamed : std::as_const(pictures.renamed))
+            note(line, QStringLiteral("%1: %2").arg(label, renamed));
         m_bank.questions.push_back(taken);
     }
 
@@ -535,10 +537,18 @@ private:
         return text->text;
     }
 
-    // Where an img of this part shows a picture of its own <file> elements.
-    QuestionHtml::PictureLookup lookup(const Node *part, QString &problem)
+    struct PictureRemarks
     {
-        return [this, part, &problem](const QString &src) -> std::optional<QString> {
+        // Why the question cannot be taken: a picture too large or damaged.
+        QString problem;
+        // Pictures whose names would have led out of the folder or hidden them.
+        QStringList renamed;
+    };
+
+    // Where an img of this part shows a picture of its own <file> elements.
+    QuestionHtml::PictureLookup lookup(const Node *part, PictureRemarks &remarks)
+    {
+        return [this, part, &remarks](const QString &src) -> std::optional<QString> {
             const auto path = pluginFilePath(src);
             if (!path || !part)
                 return std::nullopt;
@@ -555,14 +565,20 @@ private:
             if (!file || QuestionHtml::pictureName(shown).isEmpty())
                 return std::nullopt;
             if (file->cut) {
-                problem = QStringLiteral("рисунок «%1» больше %2 МБ").arg(shown).arg(Limits::Picture / (1024 * 1024));
+                remarks.problem = QStringLiteral("рисунок «%1» больше %2 МБ").arg(shown).arg(Limits::Picture / (1024 * 1024));
                 return std::nullopt;
             }
             if (file->damaged) {
-                problem = QStringLiteral("рисунок «%1» повреждён: это не base64").arg(shown);
+                remarks.problem = QStringLiteral("рисунок «%1» повреждён: это не base64").arg(shown);
                 return std::nullopt;
             }
-            return m_pictures.name(shown, file->data);
+            const QString name = m_pictures.name(shown, file->data);
+            if (shown.contains(u'/') || shown.contains(u'\\') || shown.startsWith(u'.')) {
+                const QString remark = QStringLiteral("рисунок «%1» записан в папку теста под именем %2").arg(shown, name);
+                if (!remarks.renamed.contains(remark))
+                    remarks.renamed << remark;
+            }
+            return name;
         };
     }
 

@@ -328,7 +328,9 @@ void TestMoodleXml::pictures_data()
                         "<img src=\"@@PLUGINFILE@@/CON.gif\">",
                         yesNo, "true", file("../../evil.png", "e") + file(".htaccess.png", "h") + file("CON.gif", "c"))})
         << QStringList{"<img src=\"evil.png\"><img src=\"htaccess.png\"><img src=\"picture-CON.gif\">|да;нет|A"}
-        << QStringList{"evil.png=e", "htaccess.png=h", "picture-CON.gif=c"} << QStringList();
+        << QStringList{"evil.png=e", "htaccess.png=h", "picture-CON.gif=c"}
+        << QStringList{"3: «Имена»: рисунок «../../evil.png» записан в папку теста под именем evil.png",
+                       "3: «Имена»: рисунок «.htaccess.png» записан в папку теста под именем htaccess.png"};
     QTest::newRow("a file that no text shows is not written")
         << quiz({choice("Лишний файл", "Вопрос", yesNo, "true", file("unused.png", "u"))})
         << QStringList{"Вопрос|да;нет|A"} << QStringList() << QStringList();
