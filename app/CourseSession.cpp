@@ -2,11 +2,14 @@
 
 #include "Course.h"
 #include "CourseSchema.h"
+#include "CourseServer.h"
 #include "JournalRows.h"
 #include "LessonPaths.h"
 #include "TableCursor.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
 using CourseSchema::Lesson::Title;
 
@@ -15,10 +18,16 @@ CourseSession::CourseSession(const Course &course)
 {
 }
 
-void CourseSession::attachTables(TableCursor &lessons, TableCursor &journal)
+void CourseSession::attachTables(TableCursor &lessons, TableCursor &journal, CourseServer *server)
 {
     m_lessons = &lessons;
     m_journal = &journal;
+    m_server = server;
+}
+
+CourseServer *CourseSession::gradingServer() const
+{
+    return m_server && m_server->grades() ? m_server : nullptr;
 }
 
 TableCursor &CourseSession::lessons() const
@@ -88,6 +97,18 @@ std::optional<QString> CourseSession::existingLessonFile(const QString &column) 
     return std::nullopt;
 }
 
+bool CourseSession::testAvailable() const
+{
+    if (existingLessonFile(CourseSchema::Lesson::Test))
+        return true;
+    const auto named = LessonPaths::resolveLessonFile(m_course.appDir(), currentLessonValue(CourseSchema::Lesson::Test));
+    if (!named || !m_server)
+        return false;
+    const QFileInfo key(LessonPaths::toDisk(*named));
+    return key.fileName().compare(CourseSchema::AnswerKeyFile, Qt::CaseInsensitive) == 0 && key.dir().exists()
+        && gradingServer();
+}
+
 QString CourseSession::currentLessonTitle() const
 {
     return currentLessonValue(Title).toString();
@@ -104,14 +125,25 @@ void CourseSession::recordVisit(const QString &topic)
 {
     // The node's own text, not the lesson row's title: a topic that matches no
     // row is recorded under its own name.
+    if (CourseServer *server = gradingServer(); server && !m_learnerName.isEmpty()) {
+        server->recordVisit(topic, m_learnerName, m_learnerGroup);
+        return;
+    }
     recordInJournal(topic, 0);
 }
 
-void CourseSession::recordTestResult(int percent)
+void CourseSession::recordTestResult(int percent, const QVector<JournalRows::SlotAnswer> &answers)
 {
     if (m_learnerName.isEmpty())
         return;
-    recordInJournal(currentLessonTitle(), percent);
+    if (answers.isEmpty()) {
+        recordInJournal(currentLessonTitle(), percent);
+        return;
+    }
+    if (!m_keepsAnswers)
+        m_keepsAnswers = JournalRows::keepsAnswers(journal().connectionName());
+    JournalRows::appendTest(journal(), QDate::currentDate(), m_learnerName, m_learnerGroup, currentLessonTitle(),
+                            percent, answers, *m_keepsAnswers);
 }
 
 void CourseSession::addTopicRow(const QString &title)

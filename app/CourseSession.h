@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JournalRows.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -7,6 +9,7 @@
 #include <optional>
 
 class Course;
+class CourseServer;
 class TableCursor;
 
 // The commands of the main window that a lesson row can offer, each governed
@@ -29,8 +32,13 @@ class CourseSession final
 public:
     explicit CourseSession(const Course &course);
 
-    // The lesson and journal tables of the data module, made after the first windows.
-    void attachTables(TableCursor &lessons, TableCursor &journal);
+    // The lesson and journal tables of the data module, made after the first
+    // windows, and the course's server for a course on one (null otherwise).
+    void attachTables(TableCursor &lessons, TableCursor &journal, CourseServer *server = nullptr);
+    // The server, when it grades the course's tests and records its journal
+    // itself; null for a course in db1.sqlite and one uploaded without grading.
+    // Throws AppError with the server's text when it cannot be asked.
+    CourseServer *gradingServer() const;
 
     // The learner identity as typed on the start screen; journal rows are
     // written only while the name is not empty.
@@ -51,11 +59,19 @@ public:
     // Null and the file exists.
     std::optional<QString> existingLessonFile(const QString &column) const;
     QString currentLessonTitle() const;
+    // Whether the current lesson's test can be taken: its test file exists;
+    // or, where the server grades, the test names the answer key that the
+    // learners' copy of the course does not hold, and its folder exists.
+    bool testAvailable() const;
 
     // A visit to a topic (score 0) and a finished test (its percent) of the
-    // named learner, dated today; nothing without a name.
+    // named learner, dated today; nothing without a name. Where the server
+    // grades, it records the visits itself, with its own date, and the tests
+    // as it grades them (TestRun).
     void recordVisit(const QString &topic);
-    void recordTestResult(int percent);
+    // The answers of the test's slots are kept beside its row, where the
+    // course's database has a place for them.
+    void recordTestResult(int percent, const QVector<JournalRows::SlotAnswer> &answers = {});
 
     // A new lesson row holding only its title, posted at once; it stays the
     // current row. Throws when it cannot be posted (the row stays pending).
@@ -71,6 +87,9 @@ private:
     const Course &m_course;
     TableCursor *m_lessons = nullptr;
     TableCursor *m_journal = nullptr;
+    CourseServer *m_server = nullptr;
+    // Whether the database keeps answers: asked once.
+    mutable std::optional<bool> m_keepsAnswers;
     QString m_learnerName;
     QString m_learnerGroup;
 };

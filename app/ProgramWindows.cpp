@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "TeacherPassword.h"
 #include "Unit1.h"
 #include "Unit13.h"
 #include "Unit2.h"
@@ -40,11 +41,12 @@ ProgramWindows::ProgramWindows(const QString &folder)
         Form4 = m_form4.get();
         m_dataModule2 = std::make_unique<TDataModule2>(m_course);
         DataModule2 = m_dataModule2.get();
+        m_teacherPassword = std::make_unique<TeacherPassword>(*m_dataModule2->Tpas, m_dataModule2->server());
         m_form3 = std::make_unique<TForm3>();
         Form3 = m_form3.get();
         m_form5 = std::make_unique<TForm5>(m_testRun, *m_form13);
         Form5 = m_form5.get();
-        m_form7 = std::make_unique<TForm7>(*m_dataModule2->Tpas);
+        m_form7 = std::make_unique<TForm7>(*m_teacherPassword);
         Form7 = m_form7.get();
         m_form8 = std::make_unique<TForm8>(*m_dataModule2->Tjurnal);
         Form8 = m_form8.get();
@@ -62,7 +64,7 @@ ProgramWindows::~ProgramWindows()
 
 void ProgramWindows::connectWindows()
 {
-    m_session.attachTables(*m_dataModule2->Turok, *m_dataModule2->Tjurnal);
+    m_session.attachTables(*m_dataModule2->Turok, *m_dataModule2->Tjurnal, m_dataModule2->server());
     m_form1->attachDataModule(*m_dataModule2);
     m_form1->attachPictureWindow(*m_form3);
     m_form4->attachDataModule(*m_dataModule2);
@@ -70,8 +72,9 @@ void ProgramWindows::connectWindows()
     TForm1 *main = m_form1.get();
     QObject::connect(m_form6.get(), &TForm6::handedOver, main, &QWidget::showMaximized);
     QObject::connect(main, &TForm1::closed, m_form6.get(), &QWidget::close);
-    QObject::connect(main, &TForm1::editorRequested, m_form4.get(), &QWidget::show);
-    QObject::connect(main, &TForm1::passwordRequested, m_form7.get(), &QWidget::show);
+    // Shown again over the maximised main window, not behind it.
+    QObject::connect(main, &TForm1::editorRequested, m_form4.get(), [this] { bringUp(*m_form4); });
+    QObject::connect(main, &TForm1::passwordRequested, m_form7.get(), [this] { bringUp(*m_form7); });
     QObject::connect(main, &TForm1::testRequested, m_form13.get(), [this] { bringUp(*m_form13); });
     QObject::connect(m_form13.get(), &TForm13::resultReady, m_form5.get(), [this] { bringUp(*m_form5); });
     QObject::connect(m_form7.get(), &TForm7::editingAllowed, main, &TForm1::setEditingVisible);

@@ -15,6 +15,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TForm8;
+class TeacherPassword;
 
 // The whole program around one course folder: the course, the learner's
 // session and the test run, then every window and the data module, created
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<TForm13> m_form13;
     std::unique_ptr<TForm4> m_form4;
     std::unique_ptr<TDataModule2> m_dataModule2;
+    std::unique_ptr<TeacherPassword> m_teacherPassword;
     std::unique_ptr<TForm3> m_form3;
     std::unique_ptr<TForm5> m_form5;
     std::unique_ptr<TForm7> m_form7;

@@ -251,6 +251,7 @@ void TForm1::addTopic(const QString &title, bool asChild)
         parent->addChild(newTopicItem(title));
     else
         tree->addTopLevelItem(newTopicItem(title));
+    m_course.noteTopicTreeChanged();
 }
 
 void TForm1::removeSelectedTopic()
@@ -261,6 +262,7 @@ void TForm1::removeSelectedTopic()
     m_session.removeTopicRow(selected->text(0));
     // Its subtree goes with it; the tree then selects a neighbour, which opens that lesson.
     delete selected;
+    m_course.noteTopicTreeChanged();
 }
 
 void TForm1::setEditingVisible(bool visible)
@@ -313,7 +315,7 @@ void TForm1::nn4Click()
 void TForm1::nn5Click()
 {
     Messages::guarded([this] {
-        if (existingLessonFile(Test))
+        if (m_session.testAvailable())
             emit testRequested();
     });
 }

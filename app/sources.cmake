@@ -1,5 +1,5 @@
 # Sources of app/, added to the libraries by the top-level CMakeLists.
-korvelta_units(CORE_SOURCES app Course TopicTreeFile CourseSession StartScreenFade PictureDecoder
+korvelta_units(CORE_SOURCES app Course TopicTreeFile TopicTreeMerge CourseSession StartScreenFade PictureDecoder
   MetafileReader CourseFolders)
 set_source_files_properties(app/CourseFolders.cpp PROPERTIES
   COMPILE_DEFINITIONS KORVELTA_DEMO_FROM_PROGRAM="${KORVELTA_DEMO_FROM_PROGRAM}")

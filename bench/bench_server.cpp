@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "CourseDatabase.h"
+#include "CourseUpload.h"
 #include "TableCursor.h"
 
 #include <QCoreApplication>
@@ -121,14 +122,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Seconds from "go" until the last of the writers has finished; 0 when one failed.
-double writeAtOnce(const QString &folder)
+// Seconds from "go" until the last of the writers started with these
+// arguments has finished; 0 when one failed.
+double runAtOnce(const std::vector<QStringList> &arguments)
 {
     std::vector<std::unique_ptr<QProcess>> writers;
-    for (int w = 0; w < Writers; ++w) {
+    for (const QStringList &list : arguments) {
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral(KORVELTA_TEST_WRITER),
-                       {folder, QStringLiteral("writer-%1").arg(w), QString::number(RowsEach)});
+        process->start(QStringLiteral(KORVELTA_TEST_WRITER), list);
         writers.push_back(std::move(process));
     }
     bool ready = true;
@@ -148,6 +149,113 @@ double writeAtOnce(const QString &folder)
     for (auto &writer : writers)
         writer->waitForFinished(5000);
     return ok ? seconds : 0;
+}
+
+double writeAtOnce(const QString &folder, int rowsEach = RowsEach)
+{
+    std::vector<QStringList> arguments;
+    for (int w = 0; w < Writers; ++w)
+        arguments.push_back({folder, QStringLiteral("writer-%1").arg(w), QString::number(rowsEach)});
+    return runAtOnce(arguments);
+}
+
+// A course on the bench server with a teacher's and a learners' role, its
+// test's key filed there by the upload: as a college runs a classroom.
+class GradingCourse final
+{
+    Q_DISABLE_COPY_MOVE(GradingCourse)
+
+public:
+    GradingCourse()
+        : m_tag(QStringLiteral("%1").arg(QCoreApplication::applicationPid()))
+    {
+        Connection admin(QStringLiteral("bench-admin"), serverString());
+        admin.exec(QStringLiteral("CREATE ROLE korvelta_bench_teacher_%1 LOGIN PASSWORD 'teacher'").arg(m_tag));
+        admin.exec(QStringLiteral("CREATE ROLE korvelta_bench_class_%1 LOGIN PASSWORD 'class'").arg(m_tag));
+        admin.exec(QStringLiteral("CREATE DATABASE korvelta_bench_grading_%1 OWNER korvelta_bench_teacher_%1").arg(m_tag));
+
+        const QDir folder(m_dir.path());
+        const QString sqlite = QStringLiteral("bench-grading-file");
+        QFile(folder.filePath(CourseSchema::DatabaseFile)).open(QIODevice::WriteOnly);
+        CourseDatabase::openSqlite(sqlite, folder.filePath(CourseSchema::DatabaseFile));
+        CourseDatabase::createSchema(sqlite);
+        QSqlQuery(QSqlDatabase::database(sqlite, false))
+            .exec(QStringLiteral("INSERT INTO urok (urok, test) VALUES ('Закон Ома', 'testy\\om\\otwet.txt')"));
+        QSqlDatabase::database(sqlite, false).close();
+        QSqlDatabase::removeDatabase(sqlite);
+        folder.mkpath(QStringLiteral("testy/om"));
+        QFile key(folder.filePath(QStringLiteral("testy/om/otwet.txt")));
+        key.open(QIODevice::WriteOnly);
+        for (int question = 1; question <= 50; ++question)
+            key.write(QByteArray(1, char('A' + question % 5)) + "\r\n");
+        key.close();
+        QFile connection(folder.filePath(CourseSchema::ConnectionFile));
+        connection.open(QIODevice::WriteOnly);
+        connection.write(role(QStringLiteral("teacher")).toUtf8() + '\n');
+        connection.close();
+
+        CourseUpload upload(m_dir.path());
+        upload.run(false, QStringLiteral("korvelta_bench_class_%1").arg(m_tag));
+    }
+    ~GradingCourse()
+    {
+        try {
+            Connection admin(QStringLiteral("bench-admin"), serverString());
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS korvelta_bench_grading_%1 WITH (FORCE)").arg(m_tag));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS korvelta_bench_class_%1").arg(m_tag));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS korvelta_bench_teacher_%1").arg(m_tag));
+        } catch (const AppError &error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        }
+    }
+    QString path() const { return m_dir.path(); }
+    // The course database as the teacher's or the learners' role reaches it.
+    QString role(const QString &who) const
+    {
+        return serverString() + QStringLiteral(" dbname=korvelta_bench_grading_%1 user=korvelta_bench_%2_%1 password=%2")
+                                    .arg(m_tag, who == QLatin1String("teacher") ? who : QStringLiteral("class"));
+    }
+    qint64 count(const QString &table) const
+    {
+        Connection teacher(QStringLiteral("bench-grading-count"), role(QStringLiteral("teacher")));
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-grading-count"), false));
+        return query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) && query.next()
+            ? query.value(0).toLongLong()
+            : -1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_tag;
+};
+
+void gradingAtOnce(const BenchReport &report)
+{
+    if (serverString().isEmpty()) {
+        std::fprintf(stderr, "server-grading: KORVELTA_TEST_PG is not set\n");
+        return;
+    }
+    GradingCourse course;
+    // The floor: the same thirty copies each writing one journal row at once, as the teacher's role.
+    const double plain = writeAtOnce(course.path(), 1);
+    std::vector<QStringList> learners;
+    for (int w = 0; w < Writers; ++w) {
+        learners.push_back({QStringLiteral("--grade"), course.role(QStringLiteral("class")), QStringLiteral("Закон Ома"),
+                            QStringLiteral("learner-%1").arg(w)});
+    }
+    const double graded = runAtOnce(learners);
+    const qint64 rows = course.count(QStringLiteral("jurnal"));
+    const qint64 gradings = course.count(QStringLiteral("korvelta_grading"));
+    if (graded <= 0 || plain <= 0 || rows != 2 * Writers || gradings != Writers) {
+        std::fprintf(stderr, "server-grading: %lld journal rows and %lld gradings, not %d and %d\n", rows, gradings,
+                     2 * Writers, Writers);
+        return;
+    }
+    report({QStringLiteral("30 learners finish at once: the last row recorded after"), graded * 1000,
+            QStringLiteral("ms"), QString()});
+    report({QStringLiteral("graded and recorded rows per second"), Writers / graded, QStringLiteral("rows/s"),
+            QString()});
+    report({QStringLiteral("ratio to 30 plain journal rows at once"), graded / plain, QStringLiteral("x"), QString()});
 }
 
 void journalWriters(const BenchReport &report)
@@ -205,5 +313,7 @@ void journalOpenFromServer(const BenchReport &report)
 
 std::vector<BenchCase> serverBenchCases()
 {
-    return {{QStringLiteral("server-writers"), journalWriters}, {QStringLiteral("server-journal"), journalOpenFromServer}};
+    return {{QStringLiteral("server-writers"), journalWriters},
+            {QStringLiteral("server-journal"), journalOpenFromServer},
+            {QStringLiteral("server-grading"), gradingAtOnce}};
 }

@@ -12,10 +12,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -77,10 +79,9 @@ bool namedSetting(const QString &keyword)
 // True when libpq knows that the server has dropped this connection.
 bool serverDropped(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (backendOf(db) != Backend::PostgreSql)
         return false;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *connection = libpqHandle(db);
     return connection == nullptr || PQstatus(connection) == CONNECTION_BAD;
 }
 
@@ -236,18 +237,29 @@ void openPostgreSql(const QString &connectionName, const QString &connectionStri
         raiseEngineError(db.lastError());
 }
 
-ServerSettings serverSettings(const QString &connectionString)
+namespace {
+
+using ConnectionOptions = std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)>;
+
+// libpq's reading of a connection string, both of its forms.
+ConnectionOptions parsedOptions(const QString &connectionString)
 {
     char *parseError = nullptr;
-    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-        PQconninfoParse(connectionString.toUtf8().constData(), &parseError), &PQconninfoFree);
+    ConnectionOptions options(PQconninfoParse(connectionString.toUtf8().constData(), &parseError), &PQconninfoFree);
     if (!options) {
         const QString text = parseError ? QString::fromLocal8Bit(parseError).trimmed()
                                         : QStringLiteral("out of memory");
         PQfreemem(parseError);
-        throw AppError(QStringLiteral("%1: %2").arg(QString(CourseSchema::ConnectionFile), text),
-                       ErrorKind::Engine);
+        throw AppError(QStringLiteral("%1: %2").arg(QString(CourseSchema::ConnectionFile), text), ErrorKind::Engine);
     }
+    return options;
+}
+
+} // namespace
+
+ServerSettings serverSettings(const QString &connectionString)
+{
+    const ConnectionOptions options = parsedOptions(connectionString);
 
     ServerSettings settings;
     QStringList extra;
@@ -280,6 +292,26 @@ ServerSettings serverSettings(const QString &connectionString)
         extra << QStringLiteral("connect_timeout=10");
     settings.connectOptions = extra.join(QLatin1Char(';'));
     return settings;
+}
+
+QString rewrittenConnectionString(const QString &connectionString, const QList<QPair<QString, QString>> &changed,
+                                  const QStringList &removed)
+{
+    const ConnectionOptions options = parsedOptions(connectionString);
+    const auto pair = [](const QString &keyword, const QString &value) {
+        return keyword + QLatin1Char('=') + quotedOption(value);
+    };
+    QStringList pairs;
+    for (const PQconninfoOption *option = options.get(); option->keyword; ++option) {
+        const QString keyword = QString::fromLatin1(option->keyword);
+        const bool replaced = std::any_of(changed.cbegin(), changed.cend(),
+                                          [&](const QPair<QString, QString> &c) { return c.first == keyword; });
+        if (option->val && !replaced && !removed.contains(keyword))
+            pairs << pair(keyword, QString::fromUtf8(option->val));
+    }
+    for (const auto &[keyword, value] : changed)
+        pairs << pair(keyword, value);
+    return pairs.join(QLatin1Char(' '));
 }
 
 QString readConnectionFile(const QString &path)
@@ -330,6 +362,15 @@ Backend backendOf(const QSqlDatabase &db)
     return db.driverName() == PostgreSqlDriver ? Backend::PostgreSql : Backend::Sqlite;
 }
 
+pg_conn *libpqHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the pointer by the struct libpq declares it with.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 QString keyColumn(Backend backend, const QString &table)
 {
     if (backend == Backend::PostgreSql && table == CourseSchema::JournalTable)
@@ -341,7 +382,9 @@ void createSchema(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const char *schema = backendOf(db) == Backend::PostgreSql ? SchemaPostgreSqlSql : SchemaSql;
-    const QStringList statements = QString::fromUtf8(schema).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // A statement ends with a ';' at the end of its line: one inside a trigger's body does not.
+    const QStringList statements =
+        QString::fromUtf8(schema).split(QRegularExpression(QStringLiteral(";[ \\t]*\\n")), Qt::SkipEmptyParts);
     for (const QString &statement : statements) {
         QString sql;
         for (const QString &line : statement.split(QLatin1Char('\n'))) {

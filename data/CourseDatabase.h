@@ -5,6 +5,7 @@
 
 class QSqlDatabase;
 class QSqlError;
+struct pg_conn; // libpq's PGconn
 
 // The course's database and how a connection to it is made: the folder's
 // db1.sqlite, or the PostgreSQL database that the folder's db1.connection names.
@@ -45,12 +46,20 @@ struct ServerSettings
 };
 ServerSettings serverSettings(const QString &connectionString);
 
+// The connection string with some settings given new values and others left
+// out, written as key='value' pairs; the rest stays as it was. Throws AppError
+// with libpq's reason when it cannot be parsed.
+QString rewrittenConnectionString(const QString &connectionString, const QList<QPair<QString, QString>> &changed,
+                                  const QStringList &removed = {});
+
 // The open connection for a command. A PostgreSQL connection that the server
 // dropped (the command before failed on it) is made again first; when that
 // fails too, AppError with the server's text.
 QSqlDatabase connection(const QString &connectionName);
 
 Backend backendOf(const QSqlDatabase &db);
+// libpq's own connection under a PostgreSQL connection; null for any other.
+pg_conn *libpqHandle(const QSqlDatabase &db);
 // The column that tells the rows of `table` apart: SQLite's rowid, and on the
 // server the journal's generated "код" and the other tables' generated rowid.
 QString keyColumn(Backend backend, const QString &table);

@@ -1,8 +1,10 @@
 #include "Unit2.h"
 
+#include "AppError.h"
 #include "Course.h"
 #include "CourseDatabase.h"
 #include "CourseSchema.h"
+#include "CourseServer.h"
 #include "JournalRows.h"
 #include "Messages.h"
 #include "TableCursor.h"
@@ -29,15 +31,25 @@ TDataModule2::TDataModule2(const Course &course, QObject *parent)
         throw AppError(QStringLiteral("The SQLite database driver is not available"), ErrorKind::EngineMissing);
 
     // Loading: the connection, then each table; every failure gets its own box.
-    course.openDatabase(
+    m_readsAll = course.openDatabase(
         m_connectionName, {Turok, Tjurnal, Tpas}, [](const std::function<void()> &step) { Messages::guarded(step); },
         [](const QString &notice) { Messages::showInfo(notice); });
+    if (course.isOnServer()) {
+        // A file that cannot be read was reported as the connection's failure.
+        QString connectionString;
+        try {
+            connectionString = course.connectionString();
+        } catch (const AppError &) {
+        }
+        m_server = std::make_unique<CourseServer>(m_connectionName, connectionString, QList<TableCursor *>{Turok, Tjurnal, Tpas});
+    }
 
     Messages::guarded([this] { DataModuleCreate(); });
 }
 
 TDataModule2::~TDataModule2()
 {
+    m_server.reset();
     // The windows may already be going: closing the tables at exit tells no view.
     for (TableCursor *table : {Turok, Tjurnal, Tpas})
         table->blockSignals(true);
@@ -54,6 +66,8 @@ void TDataModule2::DataModuleCreate()
     // No effect on a table already open; a table that could not be opened is
     // reported once more, as the module's creation step.
     Turok->open();
+    if (!m_readsAll)
+        return;
     Tjurnal->open();
     Tpas->open();
 }

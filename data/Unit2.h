@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class Course;
+class CourseServer;
 class TableCursor;
 
 // The data module: the one connection to the course database and the three
@@ -24,12 +27,18 @@ public:
     TableCursor *Tpas;
 
     QString connectionName() const { return m_connectionName; }
+    // The course's server, for a course whose tables are on one (null for
+    // db1.sqlite): its grading, and the teacher's sign-in.
+    CourseServer *server() const { return m_server.get(); }
 
 private:
     void DataModuleCreate();
     void DataModuleDestroy();
 
     QString m_connectionName;
+    // A learner's role on a server may read the lessons only.
+    bool m_readsAll = true;
+    std::unique_ptr<CourseServer> m_server;
 };
 
 extern TDataModule2 *DataModule2;

@@ -4,14 +4,18 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/schema_sql.h.in ${CMAKE_BINARY_DIR}/gen
 file(READ ${CMAKE_CURRENT_LIST_DIR}/schema-postgresql.sql SCHEMA_POSTGRESQL_SQL)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/schema_postgresql_sql.h.in
   ${CMAKE_BINARY_DIR}/generated/schema_postgresql_sql.h @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_LIST_DIR}/schema.sql ${CMAKE_CURRENT_LIST_DIR}/schema-postgresql.sql)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/schema-postgresql-grading.sql SCHEMA_POSTGRESQL_GRADING_SQL)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/schema_postgresql_grading_sql.h.in
+  ${CMAKE_BINARY_DIR}/generated/schema_postgresql_grading_sql.h @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema.sql
+  ${CMAKE_CURRENT_LIST_DIR}/schema-postgresql.sql ${CMAKE_CURRENT_LIST_DIR}/schema-postgresql-grading.sql)
 # A course folder with db1.connection keeps its database on a PostgreSQL server;
 # libpq itself parses the connection string and tells a dropped connection.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 korvelta_units(CORE_SOURCES data AppError CourseSchema GridColumn RowFilter TableCursor
-  TableCursorStorage KeyedDelete CourseDatabase JournalRows DialogFilter MdbImport ProgramLauncher HelperPrograms)
+  TableCursorStorage KeyedDelete CourseDatabase CourseServer JournalRows DialogFilter MdbImport ProgramLauncher HelperPrograms
+  MidiRenderer)
 # The program's helpers are looked for relative to the program, so that an
 # installed program finds them under any installation prefix.
 set_source_files_properties(data/HelperPrograms.cpp PROPERTIES COMPILE_DEFINITIONS

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A private PostgreSQL server for the tests and benchmarks: its own data folder,
-# Unix socket only (no TCP), trust authentication. Sourced by test.sh and
+# Unix socket only (no TCP); its superuser korvelta comes in without a password,
+# every other role (the teachers' and learners' roles that the tests make) with
+# its password, checked by scram-sha-256. Sourced by test.sh and
 # bench.sh; pg_test_server_start exports KORVELTA_TEST_PG (a libpq connection
 # string) and KORVELTA_TEST_PG_CTL (the pg_ctl command that stops and starts it
 # again, for the reconnect test); pg_test_server_stop removes it all.
@@ -26,12 +28,17 @@ pg_test_server_start() {
     cat "$pg_test_server_dir/initdb.log" >&2
     return 1
   fi
+  cat >"$pg_test_server_dir/data/pg_hba.conf" <<HBA
+local all korvelta trust
+local all all scram-sha-256
+HBA
   # In the configuration, not on the command line, so that a plain pg_ctl start keeps them.
   cat >>"$pg_test_server_dir/data/postgresql.conf" <<CONF
 listen_addresses = ''
 port = $port
 unix_socket_directories = '$pg_test_server_dir'
 max_connections = 120
+password_encryption = 'scram-sha-256'
 CONF
   KORVELTA_TEST_PG_CTL="${as[*]} $bindir/pg_ctl -D $pg_test_server_dir/data -l $pg_test_server_dir/server.log -w"
   if ! $KORVELTA_TEST_PG_CTL start >/dev/null; then

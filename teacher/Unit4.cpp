@@ -4,7 +4,9 @@
 #include "Course.h"
 #include "CourseFileReference.h"
 #include "CourseSchema.h"
+#include "CourseServer.h"
 #include "ExportDialog.h"
+#include "ItemAnalysisView.h"
 #include "JournalExport.h"
 #include "JournalPruning.h"
 #include "JournalSummaryView.h"
@@ -12,6 +14,7 @@
 #include "QuestionImportCommand.h"
 #include "TableCursor.h"
 #include "TestKeyCheck.h"
+#include "TestSession.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
@@ -107,11 +110,16 @@ TForm4::TForm4(const Course &course, TForm1 &mainWindow, QWidget *parent)
     m_export = std::make_unique<ExportDialog>(this);
     connect(ui->JournalExportButton, &QPushButton::clicked, this, &TForm4::JournalExportClick);
 
-    // The summaries are worked out only while their tab is shown.
+    // The summaries and the analysis are worked out only while their tab is shown.
     m_summary = new JournalSummaryView(ui->SummaryLines, ui->SummaryNote, ui->SummaryLearners, this);
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
-            [this] { m_summary->setShown(ui->PageControl1->currentWidget() == ui->SummaryTab); });
+    m_analysis = new ItemAnalysisView(ui->PageControl1);
+    ui->PageControl1->addTab(m_analysis, QStringLiteral("Анализ вопросов"));
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        m_summary->setShown(ui->PageControl1->currentWidget() == ui->SummaryTab);
+        m_analysis->setShown(ui->PageControl1->currentWidget() == m_analysis);
+    });
     connect(ui->SummaryExportButton, &QPushButton::clicked, this, &TForm4::SummaryExportClick);
+    connect(m_analysis->exportButton(), &QPushButton::clicked, this, &TForm4::AnalysisExportClick);
 }
 
 TForm4::~TForm4() = default;
@@ -142,6 +150,7 @@ void TForm4::attachDataModule(TDataModule2 &module)
     TableCursor *lessons = module.Turok;
     m_lessons = lessons;
     m_journal = module.Tjurnal;
+    m_server = module.server();
     DBEdit *const boxes[] = {ui->DBEdit1, ui->DBEdit2, ui->DBEdit3, ui->DBEdit4,
                              ui->DBEdit5, ui->DBEdit6, ui->DBEdit7};
     for (int row = 0; row < 7; ++row)
@@ -161,6 +170,15 @@ void TForm4::attachDataModule(TDataModule2 &module)
     ui->DBGrid4->setRowEditingKeys(true);
     applyColumnWidths();
     m_summary->bind(journal);
+    m_analysis->bind(journal, m_course.appDir());
+}
+
+void TForm4::fileTestKeyOnServer()
+{
+    if (!m_server || !m_server->grades())
+        return;
+    const QString test = lessons().value(Test).toString();
+    m_server->storeKeyNow(test, TestSession::keyFileOf(m_course.appDir(), test));
 }
 
 TableCursor &TForm4::lessons() const
@@ -204,6 +222,7 @@ void TForm4::pickFile(int row)
         if (row == TestRow) {
             if (const auto warning = TestKeyCheck::warning(chosen))
                 Messages::showInfo(*warning);
+            fileTestKeyOnServer();
         }
     });
 }
@@ -286,7 +305,12 @@ void TForm4::Button2Click()
 
 void TForm4::ImportQuestionsButtonClick()
 {
-    Messages::guarded([this] { QuestionImportCommand::run(this, m_course.appDir(), lessons()); });
+    Messages::guarded([this] {
+        const QVariant before = lessons().value(Test);
+        QuestionImportCommand::run(this, m_course.appDir(), lessons());
+        if (lessons().value(Test) != before)
+            fileTestKeyOnServer();
+    });
 }
 
 void TForm4::JournalExportClick()
@@ -296,6 +320,17 @@ void TForm4::JournalExportClick()
         m_export->run(QStringLiteral("Экспорт журнала"),
                       QStringLiteral("Журнал %1").arg(QDate::currentDate().toString(Qt::ISODate)),
                       [journal](const QString &path) { JournalExport::write(*journal, path); });
+    });
+}
+
+void TForm4::AnalysisExportClick()
+{
+    Messages::guarded([this] {
+        m_export->run(QStringLiteral("Экспорт анализа вопросов"),
+                      QStringLiteral("Анализ %1 %2")
+                          .arg(m_analysis->testName().replace(QLatin1Char('\\'), QLatin1Char('-')),
+                               QDate::currentDate().toString(Qt::ISODate)),
+                      [this](const QString &path) { m_analysis->write(path); });
     });
 }
 

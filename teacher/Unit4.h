@@ -9,7 +9,9 @@
 namespace Ui { class TForm4; }
 
 class Course;
+class CourseServer;
 class ExportDialog;
+class ItemAnalysisView;
 class JournalSummaryView;
 class TDataModule2;
 class TForm1;
@@ -71,6 +73,8 @@ public slots:
     void JournalExportClick();
     // The "Итоги" tab's "Экспорт…": the summaries of the rows in view to a file.
     void SummaryExportClick();
+    // The "Анализ вопросов" tab's "Экспорт…": the analysis shown to a file.
+    void AnalysisExportClick();
 
 signals:
     // "Печать": the report of the journal rows in view is to be previewed.
@@ -84,6 +88,9 @@ private:
     void updateLessonTitle();
     void applyColumnWidths();
 
+    // On a course whose server grades, the key of the test just attached to
+    // the current lesson goes to the server, which alone keeps it.
+    void fileTestKeyOnServer();
     // Throw AppError as a closed table does while no data module is attached.
     TableCursor &lessons() const;
     TableCursor &journal() const;
@@ -93,10 +100,12 @@ private:
     TForm1 &m_mainWindow;
     TableCursor *m_lessons = nullptr;
     TableCursor *m_journal = nullptr;
+    CourseServer *m_server = nullptr;
     double m_scale = 1.0;
 
     std::unique_ptr<ExportDialog> m_export;
     JournalSummaryView *m_summary;
+    ItemAnalysisView *m_analysis;
 };
 
 extern TForm4 *Form4;

@@ -1,10 +1,8 @@
 #include "Unit7.h"
 #include "ui_Unit7.h"
 
-#include "CourseSchema.h"
 #include "Messages.h"
-#include "PasswordCheck.h"
-#include "TableCursor.h"
+#include "TeacherPassword.h"
 
 TForm7 *Form7 = nullptr;
 
@@ -14,12 +12,10 @@ const QString PasswordsDiffer = QStringLiteral("Пароли не совпада
 const QString PasswordChanged = QStringLiteral("Пароль успешно изменен");
 } // namespace
 
-using CourseSchema::Password::Value;
-
-TForm7::TForm7(TableCursor &passwords, QWidget *parent)
+TForm7::TForm7(TeacherPassword &password, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TForm7>())
-    , m_passwords(passwords)
+    , m_password(password)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -31,15 +27,10 @@ TForm7::TForm7(TableCursor &passwords, QWidget *parent)
 
 TForm7::~TForm7() = default;
 
-bool TForm7::typedPasswordMatches() const
-{
-    return PasswordCheck::matches(m_passwords.value(Value), ui->Edit1->text());
-}
-
 void TForm7::Button1Click()
 {
     Messages::guarded([this] {
-        const bool matches = typedPasswordMatches();
+        const bool matches = m_password.open(ui->Edit1->text());
         emit editingAllowed(matches);
         if (!matches)
             Messages::showInfo(WrongPassword);
@@ -50,7 +41,7 @@ void TForm7::Button1Click()
 void TForm7::Button2Click()
 {
     Messages::guarded([this] {
-        if (typedPasswordMatches())
+        if (m_password.verify(ui->Edit1->text()))
             ui->Panel2->show();
         else
             Messages::showInfo(WrongPassword);
@@ -63,10 +54,8 @@ void TForm7::Button3Click()
         if (ui->Edit2->text() != ui->Edit3->text()) {
             Messages::showInfo(PasswordsDiffer);
         } else {
-            m_passwords.edit();
-            m_passwords.setValue(Value, PasswordCheck::hash(ui->Edit2->text()));
-            // A failed post stops here: the panel and the window stay, the row stays in edit.
-            m_passwords.post();
+            // A failed store stops here: the panel and the window stay.
+            m_password.change(ui->Edit2->text());
             Messages::showInfo(PasswordChanged);
         }
         ui->Panel2->hide();

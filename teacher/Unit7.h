@@ -6,18 +6,17 @@
 
 namespace Ui { class TForm7; }
 
-class TableCursor;
+class TeacherPassword;
 
 // The editing password window: the right password reveals the main window's
-// "Редактирование" item, and whoever knows it may store a new one in the
-// password table it is handed.
+// "Редактирование" item, and whoever knows it may store a new one.
 class TForm7 final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm7)
 
 public:
-    explicit TForm7(TableCursor &passwords, QWidget *parent = nullptr);
+    explicit TForm7(TeacherPassword &password, QWidget *parent = nullptr);
     ~TForm7() override;
 
 public slots:
@@ -30,11 +29,8 @@ signals:
     void editingAllowed(bool allowed);
 
 private:
-    // Whether Edit1 holds the password stored in the first row of pas.
-    bool typedPasswordMatches() const;
-
     std::unique_ptr<Ui::TForm7> ui;
-    TableCursor &m_passwords;
+    TeacherPassword &m_password;
 };
 
 extern TForm7 *Form7;

@@ -70,6 +70,18 @@ void TestSession::readKey(const QString &appDir)
     questionCount = key.lineCount;
 }
 
+void TestSession::useServerKey(int questions)
+{
+    if (questions < 1 || questions > CourseSchema::MaxQuestions) {
+        throw AppError(QStringLiteral("Тест не начат: в ключе теста на сервере вопросов %1, а в тесте их может быть "
+                                      "от 1 до %2")
+                           .arg(questions)
+                           .arg(CourseSchema::MaxQuestions));
+    }
+    AnswerKey.fill(0);
+    questionCount = questions;
+}
+
 void TestSession::drawSlots()
 {
     std::uniform_int_distribution<int> question(1, questionCount);
@@ -95,6 +107,21 @@ QString TestSession::keyPath(const QString &appDir) const
     return LessonPaths::join(appDir + TestDir, CourseSchema::AnswerKeyFile);
 }
 
+QString TestSession::keyFileOf(const QString &appDir, const QString &testValue)
+{
+    TestSession test;
+    test.setTestDir(testValue);
+    return LessonPaths::toDisk(test.keyPath(appDir));
+}
+
+QString TestSession::questionPage(const QString &appDir, const QString &testValue, int question)
+{
+    TestSession test;
+    test.setTestDir(testValue);
+    test.TestSlot[1].question = question;
+    return test.pagePath(appDir, 1);
+}
+
 QString TestSession::pagePath(const QString &appDir, int slot) const
 {
     return appDir + TestDir + QString::number(TestSlot[slot].question) + PageExtension;
@@ -111,17 +138,24 @@ void TestSession::choose(int answer)
         TestSlot[CurrentSlot].chosen = quint8(answer);
 }
 
+void TestSession::applyGrade(int right, int wrong)
+{
+    running = false;
+    finished = true;
+    RightCount = right;
+    WrongCount = wrong;
+}
+
 bool TestSession::finish()
 {
-    if (!running && !finished)
+    if (!canFinish())
         return false;
     running = false;
     finished = true;
     RightCount = 0;
     WrongCount = 0;
     for (int i = 1; i <= SlotCount; ++i) {
-        // A key line without an answer leaves the right answer 0; an empty slot must not match it.
-        if (TestSlot[i].chosen != 0 && TestSlot[i].chosen == TestSlot[i].correct)
+        if (TestSlot[i].isRight())
             ++RightCount;
         else
             ++WrongCount;

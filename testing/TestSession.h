@@ -17,6 +17,9 @@ struct TestSlotState
     int question = 0;
     quint8 correct = 0;
     quint8 chosen = 0;
+
+    // A key line without an answer leaves the right answer 0; an empty slot must not match it.
+    bool isRight() const { return chosen != 0 && chosen == correct; }
 };
 
 // The state of the test window, kept for the whole run and between tests, and
@@ -59,10 +62,18 @@ public:
     // Reads the key file into AnswerKey. A key that cannot be read, is empty or
     // is longer than CourseSchema::MaxQuestions stops the start with an AppError.
     void readKey(const QString &appDir);
+    // Instead of reading the key: a key that a server keeps, of which only the
+    // number of questions is known here (the slots then hold no right answers).
+    // AppError for a number the test cannot hold.
+    void useServerKey(int questions);
     // Fills every slot with a question drawn at random from 1 to questionCount; the test runs.
     void drawSlots();
 
     QString keyPath(const QString &appDir) const;
+    // The key file on disk of the test that a lesson's test value names.
+    static QString keyFileOf(const QString &appDir, const QString &testValue);
+    // The page of a question of that test, as the test window shows it.
+    static QString questionPage(const QString &appDir, const QString &testValue, int question);
     QString pagePath(const QString &appDir, int slot) const;
 
     // A number button: the slot becomes current.
@@ -75,6 +86,10 @@ public:
     // nothing changed, before the first start and after a start that failed:
     // those slots hold no test of this run. A slot left unanswered is never right.
     bool finish();
+    // Whether finish() has a test to grade.
+    bool canFinish() const { return running || finished; }
+    // The counts a server graded the slots to; the test stops as finish() stops it.
+    void applyGrade(int right, int wrong);
 
 private:
     void applyKey(const std::vector<quint8> &answers);

@@ -75,14 +75,36 @@ void TForm13::Timer1Timer()
     m_clock->show();
 }
 
+const QString TForm13::ContinueQuestion = QStringLiteral("Продолжить незаконченный тест?");
+
 void TForm13::BitBtn41Click()
 {
     Messages::guarded([this] {
+        // A test of this learner and lesson cut short earlier: continued, or dropped for a new one.
+        std::optional<bool> resume = false;
+        if (m_run.hasWaitingTest()) {
+            resume = Messages::ask(ContinueQuestion, QStringLiteral("Да"), QStringLiteral("Нет"));
+            if (!resume)
+                return;
+            if (!*resume)
+                m_run.dropWaitingTest();
+        }
         for (QPushButton *button : numberButtons + answerButtons)
             setCaptionColour(button, Black);
-        m_run.start();
+        int slotToShow = 0;
+        if (*resume)
+            slotToShow = m_run.resume();
+        else
+            m_run.start();
         ui->Panel2->show();
         ui->BitBtn41->setEnabled(false);
+        showKeepingFailure();
+        for (int slot = 1; slot <= numberButtons.size(); ++slot) {
+            if (m_run.wasOpened(slot))
+                setCaptionColour(numberButtons[slot - 1], Red);
+        }
+        if (slotToShow > 0)
+            BitBtn1Click(numberButtons[slotToShow - 1]);
     });
 }
 
@@ -95,6 +117,7 @@ void TForm13::BitBtn1Click(QPushButton *button)
         const int chosen = m_run.chosenAnswer(slot);
         for (int answer = 1; answer <= answerButtons.size(); ++answer)
             setCaptionColour(answerButtons[answer - 1], answer == chosen ? Red : Black);
+        showKeepingFailure();
     });
 }
 
@@ -104,6 +127,13 @@ void TForm13::answerClick(int answer)
         setCaptionColour(button, Black);
     m_run.choose(answer);
     setCaptionColour(answerButtons[answer - 1], Red);
+    showKeepingFailure();
+}
+
+void TForm13::showKeepingFailure()
+{
+    if (const std::optional<QString> failure = m_run.takeKeepingFailure())
+        Messages::showError(*failure);
 }
 
 void TForm13::BitBtn43Click()
@@ -135,7 +165,10 @@ void TForm13::BitBtn42Click()
 {
     // A finished test is graded again (the way back to a result window closed
     // by mistake); slots that hold no test of this run are not graded at all.
-    if (!m_run.finish())
+    // A grading the server could not make leaves the test on screen as it is.
+    bool graded = false;
+    Messages::guarded([&] { graded = m_run.finish(); });
+    if (!graded)
         return;
     ui->BitBtn41->setEnabled(true);
     ui->Panel2->hide();

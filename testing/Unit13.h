@@ -27,6 +27,8 @@ public:
 
     static const QColor Black;
     static const QColor Red;
+    // Asked by "Начать  тест" when this learner's test of this lesson was cut short.
+    static const QString ContinueQuestion;
     static QColor captionColour(const QPushButton *button);
 
 public slots:
@@ -51,6 +53,7 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void answerClick(int answer);
+    void showKeepingFailure();
     static void setCaptionColour(QPushButton *button, const QColor &colour);
 
     std::unique_ptr<Ui::TForm13> ui;

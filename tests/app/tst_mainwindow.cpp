@@ -60,6 +60,7 @@ private slots:
     void missingTreeFileSkipsTheRestOfCreation();
     void badLevelKeepsTheUnreadRestInABackup();
     void treeThatCannotBeWrittenKeepsTheWindowOpen();
+    void treeLeftAloneClosesWithoutWriting();
     void menuIconStandsBeforeItsCaption_data();
     void menuIconStandsBeforeItsCaption();
     void separatorsCarryNoCaption();
@@ -132,7 +133,9 @@ void TestMainWindow::startsOnCoverPageAndWritesTreeBack()
     m_form->N2Click();
     QTRY_VERIFY_WITH_TIMEOUT(pageText(component<PageViewer>(m_form, "WebBrowser1")->view()).contains("Help page of the course"), 20000);
 
-    new QTreeWidgetItem(component<QTreeWidget>(m_form, "TreeView1")->topLevelItem(1), QStringList("Закон Ома"));
+    QTreeWidget *tree = component<QTreeWidget>(m_form, "TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(1));
+    m_form->addTopic("Закон Ома", true);
     QVERIFY(m_form->close());
     QCOMPARE(m_course->readFile("log.log"), cp1251("Электрический ток\r\n\tУрок 1\r\nЗаконы\r\n\tЗакон Ома\r\n"));
 }
@@ -161,8 +164,10 @@ void TestMainWindow::missingTreeFileSkipsTheRestOfCreation()
     QVERIFY(component<QLabel>(m_form, "statusCredit")->text().isEmpty());
     QVERIFY(component<QAction>(m_form, "nn2")->isEnabled() && component<QAction>(m_form, "nn5")->isEnabled());
     QCOMPARE(component<QTreeWidget>(m_form, "TreeView1")->topLevelItemCount(), 1);
+    // Nothing was changed: a file that was not there is not made up at the close.
     QVERIFY(m_form->close());
-    QCOMPARE(m_course->readFile("log.log"), QByteArray("\r\n"));
+    QVERIFY(!QFile::exists(m_course->filePath("log.log")));
+    QCOMPARE(m_messages->errors.size(), 1);
 }
 
 void TestMainWindow::badLevelKeepsTheUnreadRestInABackup()
@@ -174,8 +179,11 @@ void TestMainWindow::badLevelKeepsTheUnreadRestInABackup()
     QCOMPARE(m_form->topicNodes(), (QVector<TopicNode>{{0, "A"}, {1, "B"}}));
     QVERIFY(component<QLabel>(m_form, "statusCredit")->text().isEmpty());
 
+    QTreeWidget *tree = component<QTreeWidget>(m_form, "TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    m_form->addTopic("N", false);
     QVERIFY(m_form->close());
-    QCOMPARE(m_course->readFile("log.log"), QByteArray("A\r\n\tB\r\n"));
+    QCOMPARE(m_course->readFile("log.log"), QByteArray("A\r\n\tB\r\nN\r\n"));
     QCOMPARE(m_course->readFile("log.log.bak"), original);
     QCOMPARE(m_messages->infos.size(), 1);
     QVERIFY(m_messages->infos.at(0).contains("log.log.bak"));
@@ -185,6 +193,7 @@ void TestMainWindow::treeThatCannotBeWrittenKeepsTheWindowOpen()
 {
     m_course->writeFile("log.log", "A\r\n");
     start();
+    m_form->addTopic("B", false);
     // The course folder goes away under the running program.
     const QString moved = m_course->path() + "-moved";
     QVERIFY(QDir().rename(m_course->path(), moved));
@@ -194,6 +203,23 @@ void TestMainWindow::treeThatCannotBeWrittenKeepsTheWindowOpen()
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_messages->errors.size(), 1);
     QVERIFY(m_messages->errors.at(0).startsWith("Cannot create file \""));
+}
+
+void TestMainWindow::treeLeftAloneClosesWithoutWriting()
+{
+    m_course->writeFile("log.log", "A\r\n");
+    start();
+    // Another copy writes the file meanwhile, and the folder then goes away
+    // (as a share that can no longer be written): this copy has nothing to write.
+    m_course->writeFile("log.log", "A\r\nT\r\n");
+    const QString moved = m_course->path() + "-moved";
+    QVERIFY(QDir().rename(m_course->path(), moved));
+    const bool closed = m_form->close();
+    QVERIFY(QDir().rename(moved, m_course->path()));
+    QVERIFY(closed);
+    QCOMPARE(m_messages->errors, QStringList());
+    QCOMPARE(m_messages->infos, QStringList());
+    QCOMPARE(m_course->readFile("log.log"), QByteArray("A\r\nT\r\n"));
 }
 
 void TestMainWindow::menuIconStandsBeforeItsCaption_data()

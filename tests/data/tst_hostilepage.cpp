@@ -143,7 +143,7 @@ const QJsonObject &TestHostilePage::results(const QString &placement)
     while (viewer->view()->title() != QLatin1String("roads: done") && !deadline.hasExpired())
         QTest::qWait(50);
     if (viewer->view()->title() == QLatin1String("roads: done")) {
-        const QString json = pageScript(viewer->view(), QStringLiteral("document.getElementById('results').textContent"))
+        const QString json = pageScriptValue(viewer->view(), QStringLiteral("document.getElementById('results').textContent"))
                                  .toString();
         results = QJsonDocument::fromJson(json.toUtf8()).object();
     }

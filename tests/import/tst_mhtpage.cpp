@@ -74,10 +74,10 @@ void TestMhtPage::wordPicturesRender()
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\URok1.mht")));
 
     // The page's own text arrives decoded from its windows-1251 part.
-    QCOMPARE(pageScript(viewer.view(), QStringLiteral("document.title")).toString(), QStringLiteral("Урок 1. Закон Ома"));
+    QCOMPARE(pageScriptValue(viewer.view(), QStringLiteral("document.title")).toString(), QStringLiteral("Урок 1. Закон Ома"));
     const QString script = QStringLiteral("(function(){var i=document.getElementById('%1');"
                                           "return i && i.complete ? i.naturalWidth : -1;})()").arg(image);
-    QTRY_COMPARE_WITH_TIMEOUT(pageScript(viewer.view(), script).toInt(), width, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(viewer.view(), script).toInt(), width, 10000);
 }
 
 void TestMhtPage::archiveLoader_data()
@@ -145,7 +145,7 @@ void TestMhtPage::pageWithoutDeclaredCharset()
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\urok3.htm")));
-    QCOMPARE(pageScript(viewer.view(), QStringLiteral("document.title")).toString(),
+    QCOMPARE(pageScriptValue(viewer.view(), QStringLiteral("document.title")).toString(),
              QStringLiteral("Урок 3. Последовательное соединение"));
 }
 
@@ -166,7 +166,7 @@ void TestMhtPage::pictureInOtherLetterCase()
     const QImage expected = QImage::fromData(png);
     const QString script = QStringLiteral("(function(){var i=document.getElementById('ris');"
                                           "return i && i.complete ? i.naturalWidth : -1;})()");
-    QTRY_COMPARE_WITH_TIMEOUT(pageScript(viewer.view(), script).toInt(), expected.width(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(viewer.view(), script).toInt(), expected.width(), 10000);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestMhtPage)

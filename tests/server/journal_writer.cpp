@@ -4,8 +4,14 @@
 // a test starts at once), then appends COUNT rows through JournalRows::append.
 // Each row is reported as "written <код> <n>" only after its post returned, or
 // as "failed <n> <message>". Exit code: 0 all written, 1 some failed, 2 no journal.
+// korvelta-test-writer --grade CONNECTION LESSON NAME: a learner's finish of a
+// 40-slot test on a course whose server grades: connects with the libpq
+// connection string, prints "ready", waits for a line, has the server grade
+// and record one test of LESSON (questions 1 to 40, every answer A) and prints
+// "graded <right>", or "failed <message>" with exit code 1.
 #include "AppError.h"
 #include "CourseDatabase.h"
+#include "CourseServer.h"
 #include "JournalRows.h"
 #include "TableCursor.h"
 
@@ -58,12 +64,48 @@ int writeRows(const QString &folder, const QString &name, int count)
     return failed == 0 ? 0 : 1;
 }
 
+int gradeOnce(const QString &connectionString, const QString &lesson, const QString &name)
+{
+    const QString connection = QStringLiteral("writer");
+    try {
+        CourseDatabase::openPostgreSql(connection, connectionString);
+    } catch (const AppError &error) {
+        say(QStringLiteral("cannot open %1").arg(error.message()));
+        return 2;
+    }
+    say(QStringLiteral("ready"));
+    char go[16];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 2;
+    QVector<int> questions;
+    QVector<int> answers;
+    for (int slot = 1; slot <= 40; ++slot) {
+        questions << slot;
+        answers << 1;
+    }
+    try {
+        CourseServer server(connection, connectionString, {});
+        const CourseServer::Grade grade =
+            server.grade(QStringLiteral("attempt-of-") + name, lesson, name, QStringLiteral("ПИ-21"), questions, answers);
+        say(QStringLiteral("graded %1").arg(grade.right));
+    } catch (const AppError &error) {
+        say(QStringLiteral("failed %1").arg(QString(error.message()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 5 && args.at(1) == QLatin1String("--grade")) {
+        const int result = gradeOnce(args.at(2), args.at(3), args.at(4));
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        return result;
+    }
     if (args.size() != 4) {
         std::fputs("usage: korvelta-test-writer FOLDER NAME COUNT\n", stderr);
         return 2;

@@ -24,8 +24,8 @@ inline QString pageText(QWebEngineView *view)
 }
 
 // What a script gives in the page a viewer shows now, waited for up to ten
-// seconds; invalid when nothing came.
-inline QVariant pageScript(QWebEngineView *view, const QString &script)
+// seconds; an invalid value when it did not come.
+inline QVariant pageScriptValue(QWebEngineView *view, const QString &script)
 {
     QVariant result;
     bool done = false;
