@@ -46,6 +46,7 @@ void TestCourseFileAccess::isPrivateName_data()
     QTest::newRow("the topic tree") << "log.log" << true;
     QTest::newRow("the topic tree's backup") << "log.log.bak" << true;
     QTest::newRow("the topic tree being saved") << "log.log.Ab12Cd" << true;
+    QTest::newRow("another copy's topic tree kept beside it") << "log.log.2026-03-01-101500-2" << true;
     QTest::newRow("an answer key") << "otwet.txt" << true;
     QTest::newRow("an answer key from Windows") << "OTWET.TXT" << true;
     QTest::newRow("a lesson page") << "urok1.htm" << false;
