@@ -20,6 +20,7 @@ packages=(
   qt6-qpa-plugins qt6-image-formats-plugins libqt6webenginecore6-bin
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav fluid-soundfont-gm
+  qt6-translations-l10n
   fonts-dejavu-core fonts-liberation
   # libwmf draws no metafile without its fonts (only a Recommends of libwmf)
   fonts-urw-base35
