@@ -100,16 +100,9 @@ bool PageFindBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_text && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             find(key->modifiers().testFlag(Qt::ShiftModifier));
             return true;
-        case Qt::Key_Escape:
-            closeBar();
-            return true;
-        default:
-            break;
         }
     }
     return QWidget::eventFilter(watched, event);

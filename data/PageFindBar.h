@@ -12,8 +12,8 @@ class QLineEdit;
 
 // The bar under a page that finds a word in it: every match is marked as the
 // word is typed, Enter goes to the next match and Shift+Enter to the one
-// before, Esc closes the bar and takes the marks away. It searches through
-// the function it is handed, knowing nothing of what shows the page.
+// before; closing the bar takes the marks away. It searches through the
+// function it is handed, knowing nothing of what shows the page.
 class PageFindBar final : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -90,11 +91,17 @@ void PageViewer::showFindBar()
             },
             this);
         layout()->addWidget(m_findBar);
+        // Esc closes the bar wherever in the viewer the keys are, in the page
+        // too; only while the bar is open, so that a page has Esc otherwise.
+        m_closeFindBar = new QShortcut(QKeySequence(Qt::Key_Escape), this, m_findBar, &PageFindBar::closeBar,
+                                       Qt::WidgetWithChildrenShortcut);
         connect(m_findBar, &PageFindBar::closed, this, [this] {
+            m_closeFindBar->setEnabled(false);
             if (m_viewWidget)
                 m_viewWidget->setFocus(Qt::OtherFocusReason);
         });
     }
+    m_closeFindBar->setEnabled(true);
     m_findBar->open();
 }
 

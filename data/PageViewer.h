@@ -6,6 +6,7 @@
 
 class PageFindBar;
 class QAction;
+class QShortcut;
 class QWebEngineView;
 
 // The embedded page viewer: shows a local .htm, .html or .mht file named by a
@@ -35,7 +36,7 @@ public:
     // that shows this viewer; a window may list them in a menu as well.
     QList<QAction *> pageCommands() const;
 
-    // Opens the find bar under the page.
+    // Opens the find bar under the page; Esc anywhere in the viewer closes it.
     void showFindBar();
     // Null until the bar was first opened.
     PageFindBar *findBar() const { return m_findBar; }
@@ -53,6 +54,7 @@ private:
     QWebEngineView *m_view = nullptr;
     QWidget *m_viewWidget = nullptr; // the same object as m_view
     PageFindBar *m_findBar = nullptr;
+    QShortcut *m_closeFindBar = nullptr;
     QList<QAction *> m_commands;
     double m_zoomFactor;
     QString m_waitingPage; // asked for before the view existed, as a disk path

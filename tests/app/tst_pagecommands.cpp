@@ -128,6 +128,16 @@ void showPage(PageViewer *viewer, const QString &file, const QString &marker)
     QTRY_VERIFY_WITH_TIMEOUT(pageText(viewer->view()).contains(marker), 20000);
 }
 
+// Ctrl+F pressed on the page the viewer shows: the bar opens under the page,
+// with the keys in its text box.
+void openFindBar(QWidget *window, PageViewer *viewer)
+{
+    viewer->view()->setFocus();
+    press(window, "Ctrl+F");
+    QVERIFY(viewer->findBar() && viewer->findBar()->isVisible());
+    QTRY_VERIFY(component<QLineEdit>(viewer->findBar(), "findText")->hasFocus());
+}
+
 } // namespace
 
 // Find in the page and the size of its text, in a viewer of its own and in
@@ -226,14 +236,12 @@ void TestPageCommands::findBar()
     ViewerWindow on;
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("find.htm"), "Сила тока");
-    on.viewer->view()->setFocus();
-    press(&on.window, "Ctrl+F");
+    openFindBar(&on.window, on.viewer);
+    if (QTest::currentTestFailed())
+        return;
     PageFindBar *bar = on.viewer->findBar();
-    QVERIFY(bar && bar->isVisible());
-    auto *text = component<QLineEdit>(bar, "findText");
-    QTRY_VERIFY(text->hasFocus());
 
-    type(text, typed);
+    type(component<QLineEdit>(bar, "findText"), typed);
     QTRY_COMPARE_WITH_TIMEOUT(bar->status(), statuses.at(0), 10000);
     for (int i = 0; i < keys.size(); ++i) {
         press(&on.window, keys.at(i));
@@ -246,11 +254,11 @@ void TestPageCommands::escClosesTheBarAndGivesThePageItsKeys()
     ViewerWindow on;
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("find.htm"), "Сила тока");
-    on.viewer->view()->setFocus();
-    press(&on.window, "Ctrl+F");
+    openFindBar(&on.window, on.viewer);
+    if (QTest::currentTestFailed())
+        return;
     PageFindBar *bar = on.viewer->findBar();
     auto *text = component<QLineEdit>(bar, "findText");
-    QTRY_VERIFY(text->hasFocus());
     // Under the page, across its width.
     QCOMPARE(bar->geometry().top(), on.viewer->view()->geometry().bottom() + 1);
     QCOMPARE(bar->width(), on.viewer->width());
@@ -272,6 +280,12 @@ void TestPageCommands::escClosesTheBarAndGivesThePageItsKeys()
     QCOMPARE(text->selectedText(), QString("ток"));
     press(&on.window, "Enter");
     QTRY_COMPARE(bar->status(), QString("2 из 3"));
+
+    // Esc in the page closes the open bar as well.
+    on.viewer->view()->setFocus();
+    QTRY_VERIFY(!text->hasFocus());
+    press(&on.window, "Esc");
+    QVERIFY(!bar->isVisible());
 }
 
 void TestPageCommands::anotherPageTakesWhatWasFoundAway()
@@ -413,12 +427,11 @@ void TestPageCommands::pageKeysInEachWindow()
         numberButtons().at(0)->click();
         QTRY_VERIFY_WITH_TIMEOUT(pageText(viewer->view()).contains("Вольтметром"), 20000);
     }
-    viewer->view()->setFocus();
 
-    press(window, "Ctrl+F");
+    openFindBar(window, viewer);
+    if (QTest::currentTestFailed())
+        return;
     PageFindBar *bar = viewer->findBar();
-    QVERIFY(bar && bar->isVisible());
-    QTRY_VERIFY(component<QLineEdit>(bar, "findText")->hasFocus());
     type(component<QLineEdit>(bar, "findText"), word);
     QTRY_COMPARE_WITH_TIMEOUT(bar->status(), QString("1 из 1"), 10000);
     press(window, "Esc");
