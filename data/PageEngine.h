@@ -41,6 +41,8 @@ public:
                           std::function<void(Found)> done) = 0;
     // Shows the view's pages at `factor` times the size they ask for.
     virtual void setZoomFactor(QWebEngineView *view, double factor) = 0;
+    // The size the view shows its pages at now: Ctrl and the mouse wheel change it too.
+    virtual double zoomFactor(QWebEngineView *view) = 0;
 };
 
 // The module's one exported function; it returns the same engine every time.

@@ -92,6 +92,11 @@ public:
         view->setZoomFactor(factor);
     }
 
+    double zoomFactor(QWebEngineView *view) override
+    {
+        return view->zoomFactor();
+    }
+
 private:
     // Adds `name` (with `value`) to the engine's flags unless the user gave it.
     static void addFlag(QByteArray &flags, const char *name, const char *value = "")

@@ -107,17 +107,23 @@ void PageViewer::showFindBar()
 
 void PageViewer::zoomIn()
 {
-    setZoomFactor(PageZoom::larger(m_zoomFactor));
+    setZoomFactor(PageZoom::larger(zoomFactor()));
 }
 
 void PageViewer::zoomOut()
 {
-    setZoomFactor(PageZoom::smaller(m_zoomFactor));
+    setZoomFactor(PageZoom::smaller(zoomFactor()));
 }
 
 void PageViewer::resetZoom()
 {
     setZoomFactor(PageZoom::Normal);
+}
+
+double PageViewer::zoomFactor() const
+{
+    // The engine's own: Ctrl and the mouse wheel zoom the page as well.
+    return m_view ? PageEngineLoader::engine()->zoomFactor(m_view) : m_zoomFactor;
 }
 
 void PageViewer::setZoomFactor(double factor)

@@ -41,11 +41,12 @@ public:
     // Null until the bar was first opened.
     PageFindBar *findBar() const { return m_findBar; }
 
-    // One step larger, one step smaller, or back to the size the page asks for.
+    // One step larger, one step smaller, or back to the size the page asks for;
+    // from the size the page is shown at, however it got there.
     void zoomIn();
     void zoomOut();
     void resetZoom();
-    double zoomFactor() const { return m_zoomFactor; }
+    double zoomFactor() const;
 
 private:
     bool makeView();
@@ -56,7 +57,7 @@ private:
     PageFindBar *m_findBar = nullptr;
     QShortcut *m_closeFindBar = nullptr;
     QList<QAction *> m_commands;
-    double m_zoomFactor;
+    double m_zoomFactor; // the last one set, kept for a view made later
     QString m_waitingPage; // asked for before the view existed, as a disk path
     bool m_engineAwaited = false;
 };

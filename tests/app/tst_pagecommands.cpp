@@ -3,6 +3,7 @@
 #include "PageFindBar.h"
 #include "PageText.h"
 #include "PageViewer.h"
+#include "PageZoom.h"
 #include "ProgramWindows.h"
 #include "TestCourse.h"
 #include "TestWindowButtons.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -158,6 +160,7 @@ private slots:
     void anotherPageTakesWhatWasFoundAway();
     void zoomSteps_data();
     void zoomSteps();
+    void stepsGoOnFromAZoomByTheWheel();
     void zoomStaysFromPageToPage();
     void eachViewerKeepsItsOwnSize();
     void pageKeysInEachWindow_data();
@@ -338,6 +341,30 @@ void TestPageCommands::zoomSteps()
         press(&on.window, key);
     QCOMPARE(on.viewer->zoomFactor(), factor);
     QTRY_VERIFY(showsAt(view, factor));
+}
+
+void TestPageCommands::stepsGoOnFromAZoomByTheWheel()
+{
+    ViewerWindow on;
+    QVERIFY(on.show());
+    showPage(on.viewer, m_course->filePath("first.htm"), "Первая страница");
+    QWidget *page = on.viewer->view()->focusProxy();
+    QVERIFY(page);
+    // Ctrl and the wheel turned away from the user: the engine zooms by itself.
+    const QPoint centre = page->rect().center();
+    QWheelEvent wheel(centre, page->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &wheel);
+    QTRY_VERIFY(on.viewer->zoomFactor() > 1.05);
+    const double byWheel = on.viewer->zoomFactor();
+
+    on.viewer->view()->setFocus();
+    press(&on.window, "Ctrl++");
+    QCOMPARE(on.viewer->zoomFactor(), PageZoom::larger(byWheel));
+    QTRY_VERIFY(showsAt(on.viewer->view(), PageZoom::larger(byWheel)));
+    press(&on.window, "Ctrl+-");
+    press(&on.window, "Ctrl+-");
+    QCOMPARE(on.viewer->zoomFactor(), PageZoom::smaller(byWheel));
 }
 
 void TestPageCommands::zoomStaysFromPageToPage()
