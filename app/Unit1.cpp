@@ -55,6 +55,8 @@ TForm1::TForm1(Course &course, CourseSession &session, QWidget *parent)
     auto *menuStyle = new MenuBarStyle();
     menuStyle->setParent(ui->MainMenu1);
     ui->MainMenu1->setStyle(menuStyle);
+    // Find in the page and the size of its text, after the lesson commands so that none of them moves.
+    ui->pageMenu->addActions(ui->WebBrowser1->pageCommands());
 
     // The tree shows the window colour, like the panel it stands on.
     ui->TreeView1->setStyleSheet(QStringLiteral("QTreeWidget { background: palette(window); }"));

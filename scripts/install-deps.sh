@@ -26,6 +26,7 @@ packages=(
   # MIDI rendered to sound where Qt's media back end has no synthesiser (Qt 6.8;
   # on Debian 12 only its tests use it)
   fluidsynth
+  qt6-translations-l10n
   fonts-dejavu-core fonts-liberation
   # libwmf draws no metafile without its fonts (only a Recommends of libwmf)
   fonts-urw-base35

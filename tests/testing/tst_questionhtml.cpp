@@ -173,7 +173,7 @@ void TestQuestionHtml::pictureName_data()
     QTest::newRow("a device name of Windows") << "con.bmp" << "picture-con.bmp";
     QTest::newRow("letters written apart are joined") << QString::fromUtf8("и\xcc\x86.webp") << "й.webp";
     QTest::newRow("a page is no picture") << "1.htm" << "";
-    QTest::newRow("the answer key is no picture") << CourseSchema::AnswerKeyFile << "";
+    QTest::newRow("the answer key is no picture") << QString(CourseSchema::AnswerKeyFile) << "";
     QTest::newRow("a vector drawing may hold scripts") << "scheme.svg" << "";
     QTest::newRow("no type") << "picture" << "";
 }

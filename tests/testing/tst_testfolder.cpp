@@ -443,7 +443,7 @@ void TestTestFolder::refusesAPictureName_data()
     QTest::newRow("a Windows folder") << "sub\\x.png";
     QTest::newRow("hidden") << ".x.png";
     QTest::newRow("a question page") << "3.htm";
-    QTest::newRow("the answer key") << CourseSchema::AnswerKeyFile;
+    QTest::newRow("the answer key") << QString(CourseSchema::AnswerKeyFile);
     QTest::newRow("two pictures of one name in other letter case") << "Image.PNG";
 }
 
