@@ -51,17 +51,44 @@ public:
     // The course's db1.connection, as the server is reached (empty for a course in db1.sqlite).
     QString connectionString() const;
 
-    // Reads the topic tree file, remembering whether it was read whole, so
-    // that saving does not silently drop the lines after a bad one. Throws
-    // AppError when the file cannot be read at all.
+    // Reads the topic tree file and remembers what it read: the base that a
+    // later save compares the file on disk with. Throws AppError when the file
+    // cannot be read at all.
     TopicTreeFile::ReadResult readTopicTree();
-    // Writes the tree back. When the file was read only up to a bad line, its
-    // old content is first copied to a .bak file, and `notify` is told where.
-    // Throws AppError when a file cannot be written.
-    void saveTopicTree(const QVector<TopicNode> &nodes, const Notify &notify);
+    // The editor added or removed a topic: this copy's tree is to be saved.
+    void noteTopicTreeChanged();
+
+    // What saving did with the tree file.
+    enum class TreeSave {
+        Unchanged,  // this copy changed nothing: the file was not touched
+        Written,    // our tree, over the file as this copy read it
+        Merged,     // the file had changed meanwhile: both changes are in it
+        KeptBeside, // they clashed: ours (with their other changes) in the
+                    // file, theirs whole in a dated copy beside it
+    };
+    // Writes the tree back when this copy changed it. When another copy changed
+    // the file since it was read, the two are merged (TopicTreeMerge); what
+    // cannot be merged stays in a dated copy of the other version beside the
+    // file, and `notify` is told once which file holds what. A file read only
+    // up to a bad line is first copied to a .bak file, and `notify` told where.
+    // Throws AppError when a file cannot be read or written; the file is then
+    // as it was.
+    TreeSave saveTopicTree(const QVector<TopicNode> &nodes, const Notify &notify);
     QString topicTreePath() const;
 
 private:
+    // The tree file as this copy last read or wrote it.
+    struct TreeBase
+    {
+        bool read = false;
+        QByteArray bytes;
+        QVector<TopicNode> nodes;
+        bool incomplete = false; // read only up to a bad line
+    };
+
+    void backUpIncompleteTree(const QString &path, const Notify &notify) const;
+
     QString m_folder;
-    bool m_treeReadIncomplete = false;
+    TreeBase m_treeBase;
+    bool m_treeChanged = false;
 };

@@ -132,11 +132,18 @@ void CourseSession::recordVisit(const QString &topic)
     recordInJournal(topic, 0);
 }
 
-void CourseSession::recordTestResult(int percent)
+void CourseSession::recordTestResult(int percent, const QVector<JournalRows::SlotAnswer> &answers)
 {
     if (m_learnerName.isEmpty())
         return;
-    recordInJournal(currentLessonTitle(), percent);
+    if (answers.isEmpty()) {
+        recordInJournal(currentLessonTitle(), percent);
+        return;
+    }
+    if (!m_keepsAnswers)
+        m_keepsAnswers = JournalRows::keepsAnswers(journal().connectionName());
+    JournalRows::appendTest(journal(), QDate::currentDate(), m_learnerName, m_learnerGroup, currentLessonTitle(),
+                            percent, answers, *m_keepsAnswers);
 }
 
 void CourseSession::addTopicRow(const QString &title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JournalRows.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -67,7 +69,9 @@ public:
     // grades, it records the visits itself, with its own date, and the tests
     // as it grades them (TestRun).
     void recordVisit(const QString &topic);
-    void recordTestResult(int percent);
+    // The answers of the test's slots are kept beside its row, where the
+    // course's database has a place for them.
+    void recordTestResult(int percent, const QVector<JournalRows::SlotAnswer> &answers = {});
 
     // A new lesson row holding only its title, posted at once; it stays the
     // current row. Throws when it cannot be posted (the row stays pending).
@@ -84,6 +88,8 @@ private:
     TableCursor *m_lessons = nullptr;
     TableCursor *m_journal = nullptr;
     CourseServer *m_server = nullptr;
+    // Whether the database keeps answers: asked once.
+    mutable std::optional<bool> m_keepsAnswers;
     QString m_learnerName;
     QString m_learnerGroup;
 };

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Platform.h"
 #include "ProgramWindows.h"
+#include "QtTranslations.h"
 #include "Unit6.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     // The program ends when the start screen closes, not when its last window does.
     QApplication::setQuitOnLastWindowClosed(false);
     Platform::initResources();
+    // Qt's own dialogs and buttons in the user's language, from the first window on.
+    const QtTranslations qtTranslations;
 
     // Started outside a course (the desktop menu starts it in the home folder):
     // the user picks one first, and the program then runs there as if started in it.

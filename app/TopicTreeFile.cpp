@@ -3,6 +3,7 @@
 #include "AppError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -95,28 +96,52 @@ QByteArray TopicTreeFile::serialize(const QVector<TopicNode> &nodes)
 
 TopicTreeFile::ReadResult TopicTreeFile::read(const QString &path)
 {
+    return parse(readBytes(path));
+}
+
+QByteArray TopicTreeFile::readBytes(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
                            .arg(path, systemReason(file)),
                        ErrorKind::FileOpen);
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
                            .arg(path, systemReason(file)),
                        ErrorKind::FileOpen);
     }
-    return parse(bytes);
+    return bytes;
+}
+
+std::optional<QByteArray> TopicTreeFile::readIfExists(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return readBytes(path);
 }
 
 void TopicTreeFile::write(const QString &path, const QVector<TopicNode> &nodes)
 {
+    writeBytes(path, serialize(nodes));
+}
+
+bool TopicTreeFile::writeBytes(const QString &path, const QByteArray &bytes, const std::function<bool()> &mayReplace)
+{
     QSaveFile file(path);
-    const QByteArray bytes = serialize(nodes);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
-                           .arg(path, systemReason(file)),
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemReason(file)),
                        ErrorKind::FileCreate);
     }
+    if (mayReplace && !mayReplace()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemReason(file)),
+                       ErrorKind::FileCreate);
+    }
+    return true;
 }

@@ -54,6 +54,8 @@ TForm1::TForm1(Course &course, CourseSession &session, QWidget *parent)
     auto *menuStyle = new MenuBarStyle();
     menuStyle->setParent(ui->MainMenu1);
     ui->MainMenu1->setStyle(menuStyle);
+    // Find in the page and the size of its text, after the lesson commands so that none of them moves.
+    ui->pageMenu->addActions(ui->WebBrowser1->pageCommands());
 
     // The tree shows the window colour, like the panel it stands on; its
     // frame shows where the keys go, also while no topic is current in it.
@@ -266,6 +268,7 @@ void TForm1::addTopic(const QString &title, bool asChild)
         parent->addChild(newTopicItem(title));
     else
         tree->addTopLevelItem(newTopicItem(title));
+    m_course.noteTopicTreeChanged();
 }
 
 void TForm1::removeSelectedTopic()
@@ -276,6 +279,7 @@ void TForm1::removeSelectedTopic()
     m_session.removeTopicRow(selected->text(0));
     // Its subtree goes with it; the tree then selects a neighbour, which opens that lesson.
     delete selected;
+    m_course.noteTopicTreeChanged();
 }
 
 void TForm1::setEditingVisible(bool visible)

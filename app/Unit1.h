@@ -56,7 +56,8 @@ public:
     // selected node (`asChild`) or as its last sibling, or as the last root
     // when nothing is selected. Removing takes the selected node with its
     // subtree and the lesson row of its title; the tree then selects a
-    // neighbour, which opens that lesson. Both throw AppError on a database error.
+    // neighbour, which opens that lesson. Both throw AppError on a database
+    // error. Only a tree they changed is written when the window closes.
     void addTopic(const QString &title, bool asChild);
     void removeSelectedTopic();
     // Shows or hides the "Редактирование" command, as the password decides.

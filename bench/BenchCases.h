@@ -38,3 +38,4 @@ std::vector<BenchCase> journalBenchCases();
 std::vector<BenchCase> pictureBenchCases();
 std::vector<BenchCase> testingBenchCases();
 std::vector<BenchCase> serverBenchCases();
+std::vector<BenchCase> analysisBenchCases();

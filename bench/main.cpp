@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
 
     std::vector<BenchCase> cases;
     for (auto group : {treeBenchCases, startupBenchCases, importBenchCases, journalBenchCases, pictureBenchCases,
-                       testingBenchCases, serverBenchCases}) {
+                       testingBenchCases, serverBenchCases, analysisBenchCases}) {
         for (BenchCase &c : group())
             cases.push_back(std::move(c));
     }

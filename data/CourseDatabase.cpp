@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -381,7 +382,9 @@ void createSchema(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const char *schema = backendOf(db) == Backend::PostgreSql ? SchemaPostgreSqlSql : SchemaSql;
-    const QStringList statements = QString::fromUtf8(schema).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // A statement ends with a ';' at the end of its line: one inside a trigger's body does not.
+    const QStringList statements =
+        QString::fromUtf8(schema).split(QRegularExpression(QStringLiteral(";[ \\t]*\\n")), Qt::SkipEmptyParts);
     for (const QString &statement : statements) {
         QString sql;
         for (const QString &line : statement.split(QLatin1Char('\n'))) {

@@ -40,6 +40,18 @@ inline constexpr int NameWidth = 50;
 inline constexpr int GroupWidth = 50;
 } // namespace Journal
 
+// Columns of otvety: every slot of every graded test, beside its journal row.
+inline constexpr QLatin1String AnswerTable("otvety");
+namespace Answer {
+// The journal row's key.
+inline constexpr QLatin1String Row("kod");
+inline constexpr QLatin1String Slot("slot");
+inline constexpr QLatin1String Question("vopros");
+// 0 for none, 1 to 5 for A to E.
+inline constexpr QLatin1String Given("otvet");
+inline constexpr QLatin1String Right("verno");
+} // namespace Answer
+
 // The one column of pas: the editing password, in its first row.
 namespace Password {
 inline constexpr QLatin1String Value("pas");

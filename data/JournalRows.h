@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QSet>
+#include <QVector>
 
 class QObject;
 class TableCursor;
@@ -17,5 +19,24 @@ TableCursor *newCursor(QObject *parent);
 
 void append(TableCursor &journal, const QDate &date, const QString &fio, const QString &gruppa,
             const QString &urok, int ocenka);
+
+// One slot of a graded test as the journal keeps it.
+struct SlotAnswer
+{
+    int question = 0;
+    int given = 0; // 0 none, 1 to 5 = A to E
+    bool right = false;
+};
+
+// A graded test: its journal row and, in the same transaction, its answers,
+// slot 1 first. Without `keepAnswers` (a course whose database has no place
+// for them) the row alone.
+void appendTest(TableCursor &journal, const QDate &date, const QString &fio, const QString &gruppa,
+                const QString &urok, int ocenka, const QVector<SlotAnswer> &answers, bool keepAnswers);
+
+// Whether the course's database keeps the answers of graded tests.
+bool keepsAnswers(const QString &connectionName);
+// The keys of the journal rows whose answers are kept (none where no answers are).
+QSet<qint64> gradedRows(const QString &connectionName);
 
 } // namespace JournalRows

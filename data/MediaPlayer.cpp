@@ -2,13 +2,17 @@
 
 #include "AppError.h"
 #include "LessonPaths.h"
+#include "MidiRenderer.h"
 #include "WindowPlacement.h"
 
 #include <QAudioOutput>
+#include <QDateTime>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
@@ -38,6 +42,42 @@ void MediaPlayer::ensurePlayer()
     m_player->setAudioOutput(m_audio.get());
 }
 
+QString MediaPlayer::playable(const QString &disk)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // Qt 6.5 and later play through FFmpeg, which has no MIDI synthesiser.
+    if (!MidiRenderer::isMidi(disk))
+        return disk;
+    const QFileInfo file(disk);
+    const QString key = QStringLiteral("%1|%2|%3")
+                            .arg(file.absoluteFilePath())
+                            .arg(file.size())
+                            .arg(file.lastModified().toMSecsSinceEpoch());
+    if (key == m_renderedFrom && QFileInfo::exists(m_rendering))
+        return m_rendering;
+    if (!m_renderings || !m_renderings->isValid()) {
+        m_renderings = std::make_unique<QTemporaryDir>();
+        if (!m_renderings->isValid())
+            throw AppError(QStringLiteral("The melody %1 cannot be played: no temporary folder can be made (%2)")
+                               .arg(file.fileName(), m_renderings->errorString()),
+                           ErrorKind::MediaDevice);
+    }
+    // A new name each time: the back end may still hold the previous file.
+    const QString wav = m_renderings->filePath(QStringLiteral("melody-%1.wav").arg(++m_renderingCount));
+    if (!m_rendering.isEmpty())
+        QFile::remove(m_rendering);
+    m_renderedFrom.clear();
+    m_rendering.clear();
+    MidiRenderer().render(disk, wav);
+    m_renderedFrom = key;
+    m_rendering = wav;
+    return wav;
+#else
+    // GStreamer plays MIDI itself, through its FluidSynth plugin.
+    return disk;
+#endif
+}
+
 void MediaPlayer::checkOpen() const
 {
     if (!m_open)
@@ -62,6 +102,7 @@ void MediaPlayer::Open()
     if (!QFileInfo(disk).isFile())
         throw AppError(QStringLiteral("The specified file was not found: %1").arg(disk),
                        ErrorKind::MediaDevice);
+    const QString source = playable(disk);
     ensurePlayer();
 
     QEventLoop loop;
@@ -74,7 +115,7 @@ void MediaPlayer::Open()
     });
     connect(m_player.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
 
-    m_player->setSource(QUrl::fromLocalFile(disk));
+    m_player->setSource(QUrl::fromLocalFile(source));
     const auto status = m_player->mediaStatus();
     if (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia) {
         timeout.start(OpenTimeoutMs);

@@ -7,6 +7,7 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QTemporaryDir;
 class QVideoWidget;
 
 // A media player the way the lesson commands drive it: a file name, at most
@@ -51,9 +52,18 @@ protected:
 private:
     void checkOpen() const;
     void ensurePlayer();
+    // What the back end is given for a file on disk: a MIDI melody's rendering
+    // where the back end cannot synthesise MIDI itself, else the file.
+    QString playable(const QString &disk);
 
     QString m_fileName;
     bool m_open = false;
+    // The last melody rendered, kept while it may be played again; it goes
+    // after the player (below) that may still hold it.
+    std::unique_ptr<QTemporaryDir> m_renderings;
+    QString m_renderedFrom;
+    QString m_rendering;
+    int m_renderingCount = 0;
     std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<QAudioOutput> m_audio;
     std::unique_ptr<QVideoWidget> m_videoWindow;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -101,6 +102,29 @@ bool confirm(const QString &question)
         return activeRecorder->answer;
     }
     return runBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<bool> ask(const QString &question, const QString &yes, const QString &no)
+{
+    if (activeRecorder) {
+        activeRecorder->questions << question;
+        return activeRecorder->answer;
+    }
+    QMessageBox box(QMessageBox::Question, applicationTitle(), question);
+    QPushButton *yesButton = box.addButton(yes, QMessageBox::YesRole);
+    QPushButton *noButton = box.addButton(no, QMessageBox::NoRole);
+    // Esc and the frame's close button answer neither: a hidden button takes them.
+    QPushButton *neither = box.addButton(QMessageBox::Cancel);
+    neither->hide();
+    box.setEscapeButton(neither);
+    box.setDefaultButton(yesButton);
+    bringToFront(box);
+    box.exec();
+    if (box.clickedButton() == yesButton)
+        return true;
+    if (box.clickedButton() == noButton)
+        return false;
+    return std::nullopt;
 }
 
 QString chooseFile(const QString &filter, const QString &initialDir, bool picturePreview)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,9 @@ void showError(const QString &message);
 void showInfo(const QString &message);
 // A yes/no question such as "Delete record?"; true for yes.
 bool confirm(const QString &question);
+// A question with two answers of the program's own wording: true for `yes`,
+// false for `no`, none when the box was closed without an answer.
+std::optional<bool> ask(const QString &question, const QString &yes, const QString &no);
 
 // Runs a file-open dialog; the chosen file's full name, or empty when cancelled.
 QString chooseFile(const QString &filter, const QString &initialDir = QString(), bool picturePreview = false);

@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
@@ -81,6 +83,25 @@ public:
             return;
         }
         view->load(QUrl::fromLocalFile(diskPath));
+    }
+
+    void findText(QWebEngineView *view, const QString &text, bool backward, std::function<void(Found)> done) override
+    {
+        const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+        view->page()->findText(text, flags, [done = std::move(done)](const QWebEngineFindTextResult &result) {
+            if (done)
+                done({result.numberOfMatches(), result.activeMatch()});
+        });
+    }
+
+    void setZoomFactor(QWebEngineView *view, double factor) override
+    {
+        view->setZoomFactor(factor);
+    }
+
+    double zoomFactor(QWebEngineView *view) override
+    {
+        return view->zoomFactor();
     }
 
 private:

@@ -4,9 +4,10 @@
 // application object exists.
 namespace Platform {
 
-// WebEngine refuses to start as root with its sandbox on; Qt Multimedia must
-// use GStreamer (the other backend crashes without an audio device and plays
-// no MIDI) unless the user chose otherwise.
+// WebEngine refuses to start as root with its sandbox on. Qt 6.4's Multimedia
+// must use GStreamer (its FFmpeg back end, a preview there, crashes without an
+// audio device and plays no MIDI) unless the user chose otherwise; from Qt 6.5
+// on FFmpeg is Qt's own choice, and the only back end Debian ships.
 void prepareEnvironment();
 
 // True when a window system can be reached (or a platform was chosen explicitly).

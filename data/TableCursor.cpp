@@ -4,6 +4,7 @@
 #include "CourseDatabase.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -305,9 +306,38 @@ void TableCursor::post()
         postUpdate(db);
 }
 
+void TableCursor::postInsertWith(const std::function<void(QSqlDatabase &, qint64)> &alongside)
+{
+    checkActive();
+    if (m_state != State::Insert)
+        fail(QStringLiteral("Dataset not in insert mode"));
+    QSqlDatabase db = CourseDatabase::connection(m_connectionName);
+    if (!db.transaction())
+        CourseDatabase::raiseEngineError(db.lastError());
+    Row row;
+    try {
+        row = insertRow(db);
+        alongside(db, row.key);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        CourseDatabase::raiseEngineError(error);
+    }
+    showInserted(std::move(row));
+}
+
 void TableCursor::postInsert(QSqlDatabase &db)
 {
-    m_rows.push_back(insertRow(db));
+    showInserted(insertRow(db));
+}
+
+void TableCursor::showInserted(Row row)
+{
+    m_rows.push_back(std::move(row));
     const qint64 key = m_rows.back().key;
     clearBuffer();
     m_state = State::Browse;

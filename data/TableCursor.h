@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 class QSqlDatabase;
@@ -32,6 +33,7 @@ public:
                 QObject *parent = nullptr);
 
     void setConnectionName(const QString &name) { m_connectionName = name; }
+    QString connectionName() const { return m_connectionName; }
     // Columns whose values are dates, stored as 'YYYY-MM-DD' text and read as QDate.
     void setDateColumns(const QStringList &columns);
     bool isDateColumn(int column) const { return m_isDate.value(column, false); }
@@ -76,6 +78,10 @@ public:
     void insert();
     void edit();
     void post();
+    // Posts the row being inserted and, in the same transaction, runs
+    // `alongside` with the connection and the new row's key: both are stored,
+    // or on an error neither, and the row stays pending as after a failed post.
+    void postInsertWith(const std::function<void(QSqlDatabase &, qint64)> &alongside);
     void cancel();
     void remove();
     // Deletes every row in view in one transaction: all of them or, on an error, none.
@@ -105,6 +111,8 @@ private:
     // Finishes a pending edit or insert: posted when a value changed, cancelled otherwise.
     void checkBrowseMode();
     void postInsert(QSqlDatabase &db);
+    // A row just stored: it joins the view and becomes current, the insert done.
+    void showInserted(Row row);
     void postUpdate(QSqlDatabase &db);
     void clearBuffer();
     // The set of rows in view changed: views reload, and the row at `viewRow`

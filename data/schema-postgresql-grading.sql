@@ -65,8 +65,9 @@ END $$;
 
 -- Grades a finished test of 40 slots (the question drawn into each slot and
 -- the answer chosen there, 0 for none) against the key of the lesson's test,
--- records it in the journal under the lesson, dated by the server, and
--- returns the counts: all in the caller's one statement. A slot is right when
+-- records it in the journal under the lesson, dated by the server, with the
+-- answer of every slot beside it, and returns the counts: all in the caller's
+-- one statement. A slot is right when
 -- its answer is chosen and equals the key. `attempt` names this grading: the
 -- same attempt asked again returns its result without a second row.
 CREATE OR REPLACE FUNCTION korvelta_grade(attempt TEXT, lesson TEXT, learner TEXT, learner_group TEXT,
@@ -131,6 +132,10 @@ BEGIN
   VALUES (left(lesson, 250), to_char(current_date, 'YYYY-MM-DD'), graded, left(learner, 50),
           left(coalesce(learner_group, ''), 50))
   RETURNING "код" INTO row_key;
+  INSERT INTO otvety (kod, slot, vopros, otvet, verno)
+  SELECT row_key, s, questions[s], answers[s], CASE WHEN answers[s] <> 0 AND answers[s] = k.answer THEN 1 ELSE 0 END
+  FROM generate_series(1, slots) AS s
+  JOIN korvelta_test_key k ON k.folder = test_folder AND k.question = questions[s];
   INSERT INTO korvelta_grading (attempt, journal_key, right_count, wrong_count, percent)
   VALUES (attempt, row_key, hits, slots - hits, graded);
   RETURN QUERY SELECT hits, slots - hits, graded;

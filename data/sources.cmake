@@ -14,12 +14,13 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_L
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 korvelta_units(CORE_SOURCES data AppError CourseSchema GridColumn RowFilter TableCursor
-  TableCursorStorage KeyedDelete CourseDatabase CourseServer JournalRows DialogFilter MdbImport ProgramLauncher HelperPrograms)
+  TableCursorStorage KeyedDelete CourseDatabase CourseServer JournalRows DialogFilter MdbImport ProgramLauncher HelperPrograms
+  MidiRenderer PageZoom)
 # The program's helpers are looked for relative to the program, so that an
 # installed program finds them under any installation prefix.
 set_source_files_properties(data/HelperPrograms.cpp PROPERTIES COMPILE_DEFINITIONS
   "KORVELTA_HELPERS_FROM_PROGRAM=\"${KORVELTA_HELPERS_FROM_PROGRAM}\";KORVELTA_MODULES_FROM_PROGRAM=\"${KORVELTA_MODULES_FROM_PROGRAM}\"")
-korvelta_units(GUI_SOURCES data Messages WindowPlacement StatusClock Platform PageViewer PageEngine
+korvelta_units(GUI_SOURCES data Messages WindowPlacement StatusClock Platform PageViewer PageFindBar PageEngine
   PageEngineLoader MediaPlayer Unit2 CursorTableModel DBGrid DBEdit DBNavigator)
 
 # Lesson paths and web archives serve the program and the page viewer's

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Debian package the way a new user meets it, in a brand-new
-# Debian 12 root, with the package made by scripts/package.sh in FRESH_OUT:
+# Debian root of the release it was made on, with the package made by
+# scripts/package.sh in FRESH_OUT:
 #
 #   FRESH_OUT=$PWD/build ../shared/tools/fresh-debian-check packaging/check-installed.sh
+#   FRESH_OUT=$PWD/build FRESH_SUITE=trixie ../shared/tools/fresh-debian-check packaging/check-installed.sh
 #
 # Installs the package with apt (its Depends only, no Recommends), starts the
 # program from the home folder the way the desktop entry does, opens the demo
@@ -13,7 +15,10 @@
 # non-zero at the first step that fails.
 set -euo pipefail
 out=/src/out
-deb=$(ls "$out"/korvelta_*_amd64.deb | head -n 1)
+# The package made for this release (korvelta_<version>-1~deb12_amd64.deb on Debian 12).
+. /etc/os-release
+deb=$(ls "$out"/korvelta_*~deb"${VERSION_ID}"_amd64.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || { echo "check-installed: no package for Debian $VERSION_ID in $out" >&2; exit 1; }
 work="$out/check-installed"
 rm -rf "$work"
 mkdir -p "$work/fb"

@@ -13,7 +13,13 @@ seconds="${1:-60}"
 shift || true
 
 "$root/scripts/install-deps.sh"
-fuzz_packages=(clang libclang-rt-14-dev)
+# libFuzzer and the sanitizers' run-time of the release's default clang (14 on Debian 12).
+. /etc/os-release
+if [ "${VERSION_CODENAME:-bookworm}" = bookworm ]; then
+  fuzz_packages=(clang libclang-rt-14-dev)
+else
+  fuzz_packages=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${fuzz_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

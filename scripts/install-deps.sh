@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the program, its tests and its benchmarks need
-# (with --packaging, also what scripts/package.sh needs).
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package the program, its tests and its benchmarks need
+# on Debian 12 (bookworm) or 13 (trixie) (with --packaging, also what
+# scripts/package.sh needs). Safe to run again: apt-get skips what is already there.
 set -euo pipefail
+
+# The release decides the names where the two differ; a later release is taken as 13.
+. /etc/os-release
+release=${VERSION_CODENAME:-bookworm}
 
 packages=(
   # build
@@ -18,8 +22,11 @@ packages=(
   libxlsxwriter-dev zlib1g-dev
   # run (the package's Depends name the same, in packaging/CMakeLists.txt)
   qt6-qpa-plugins qt6-image-formats-plugins libqt6webenginecore6-bin
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav fluid-soundfont-gm
+  fluid-soundfont-gm
+  # MIDI rendered to sound where Qt's media back end has no synthesiser (Qt 6.8;
+  # on Debian 12 only its tests use it)
+  fluidsynth
+  qt6-translations-l10n
   fonts-dejavu-core fonts-liberation
   # libwmf draws no metafile without its fonts (only a Recommends of libwmf)
   fonts-urw-base35
@@ -36,6 +43,20 @@ packages=(
   # QtTest prints the stacks of a test that crashes or hangs with it
   gdb
 )
+if [ "$release" = bookworm ]; then
+  packages+=(
+    # Qt 6.4 plays media through GStreamer, MIDI with its FluidSynth plugin
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    gstreamer1.0-libav
+  )
+else
+  packages+=(
+    # xlsxwriter.pc requires minizip and libcrypto, which libxlsxwriter-dev does not bring
+    libminizip-dev libssl-dev
+    # Qt 6.8 keeps the SVG icon engine and image plugin apart from the library
+    qt6-svg-plugins
+  )
+fi
 # scripts/package.sh: dpkg-shlibdeps (and file, which CPack asks) and the package's checker
 if [ "${1:-}" = --packaging ]; then
   packages+=(dpkg-dev file lintian)

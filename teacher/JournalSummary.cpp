@@ -25,10 +25,10 @@ struct Tally
     QSet<QString> learners;
     QSet<QString> tested;
 
-    void add(const QString &fio, int percent)
+    void add(const QString &fio, int percent, bool test)
     {
         learners.insert(fio);
-        if (percent <= 0)
+        if (!test)
             return;
         tested.insert(fio);
         ++tests;
@@ -69,8 +69,9 @@ QVariant whenTested(int tests, const QVariant &value)
 
 } // namespace
 
-JournalSummary JournalSummary::of(const TableCursor &journal)
+JournalSummary JournalSummary::of(const TableCursor &journal, const QSet<qint64> &graded)
 {
+    const int key = journal.columnIndex(CourseSchema::Journal::key());
     const int fio = journal.columnIndex(CourseSchema::Journal::Name);
     const int gruppa = journal.columnIndex(CourseSchema::Journal::Group);
     const int urok = journal.columnIndex(CourseSchema::Journal::Lesson);
@@ -93,10 +94,11 @@ JournalSummary JournalSummary::of(const TableCursor &journal)
         const QString group = journal.valueAt(row, gruppa).toString();
         const QString lesson = journal.valueAt(row, urok).toString();
         const int percent = journal.valueAt(row, ocenka).toInt();
+        const bool test = percent > 0 || graded.contains(journal.valueAt(row, key).toLongLong());
 
         Group &g = groups[group];
-        g.total.add(name, percent);
-        g.lessons[lesson].add(name, percent);
+        g.total.add(name, percent, test);
+        g.lessons[lesson].add(name, percent, test);
 
         const auto key = qMakePair(group, name);
         auto found = learnerIndex.constFind(key);
@@ -104,7 +106,7 @@ JournalSummary JournalSummary::of(const TableCursor &journal)
             found = learnerIndex.insert(key, int(summary.m_learners.size()));
             summary.m_learners.append({name, group, {}});
         }
-        if (percent > 0) {
+        if (test) {
             summary.m_learners[*found].tests.append(
                 {journal.valueAt(row, data).toDate(), lesson, percent, Grading::mark(percent, 100)});
         }
@@ -141,9 +143,9 @@ JournalSummary JournalSummary::of(const TableCursor &journal)
 
 QString JournalSummary::zeroScoreNote()
 {
-    return QStringLiteral("Посещение урока и тест, выполненный на 0 %, записаны в журнал одинаково, с 0 баллов, "
-                          "и различить их нельзя. Здесь тестами считаются только записи с баллами больше 0, "
-                          "а записи с 0 баллов — посещениями.");
+    return QStringLiteral("Посещение урока и тест, выполненный на 0 %, записаны в журнал одинаково, с 0 баллов; "
+                          "тест отличают сохранённые ответы. У записей, сделанных до того, как ответы стали "
+                          "сохраняться, ответов нет, и там записи с 0 баллов считаются посещениями.");
 }
 
 QString JournalSummary::groupTotalTitle()
@@ -221,18 +223,6 @@ QVector<ExportSheet> JournalSummary::sheets() const
 
 void JournalSummary::write(const QString &path) const
 {
-    const std::optional<ExportFile::Format> format = ExportFile::formatOf(path);
-    if (!format)
-        throw AppError(ExportFile::cannotWrite(path, QStringLiteral("выгрузить итоги можно в файл .csv, .xlsx или .pdf")));
-    switch (*format) {
-    case ExportFile::Format::Csv:
-        SheetFiles::writeCsv(path, sheets());
-        break;
-    case ExportFile::Format::Xlsx:
-        SheetFiles::writeXlsx(path, sheets());
-        break;
-    case ExportFile::Format::Pdf:
-        SheetFiles::writePdf(path, QStringLiteral("Итоги по журналу"), sheets());
-        break;
-    }
+    SheetFiles::write(path, QStringLiteral("Итоги по журналу"), sheets(),
+                      QStringLiteral("выгрузить итоги можно в файл .csv, .xlsx или .pdf"));
 }

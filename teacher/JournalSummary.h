@@ -3,6 +3,7 @@
 #include "SheetFiles.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -13,9 +14,10 @@ class TableCursor;
 // and best percent, the share of marks 4 and 5, and how many learners came
 // without taking a test; per learner, their tests in time order.
 //
-// A visit and a test scored 0 % are stored alike, with 0 points, so a test
-// here is a row with more than 0 points; zeroScoreNote() says so wherever the
-// figures are shown.
+// A visit and a test scored 0 % are stored alike in the journal, with 0
+// points; a test is told by the answers kept beside its row. Rows written
+// before answers were kept have none, so there a row with 0 points counts as
+// a visit; zeroScoreNote() says so wherever the figures are shown.
 class JournalSummary final
 {
 public:
@@ -49,7 +51,8 @@ public:
     JournalSummary() = default;
     // Groups, lessons and learners in alphabetical order, a group's total
     // after its lessons.
-    static JournalSummary of(const TableCursor &journal);
+    // `graded`: the keys of the journal rows whose answers are kept.
+    static JournalSummary of(const TableCursor &journal, const QSet<qint64> &graded = {});
 
     const QVector<Line> &lines() const { return m_lines; }
     const QVector<Learner> &learners() const { return m_learners; }

@@ -1,5 +1,6 @@
 #include "JournalSummaryView.h"
 
+#include "JournalRows.h"
 #include "TableCursor.h"
 
 #include <QHeaderView>
@@ -87,7 +88,9 @@ void JournalSummaryView::journalChanged()
 
 void JournalSummaryView::refresh()
 {
-    m_summary = (m_journal && m_journal->isActive()) ? JournalSummary::of(*m_journal) : JournalSummary();
+    m_summary = (m_journal && m_journal->isActive())
+        ? JournalSummary::of(*m_journal, JournalRows::gradedRows(m_journal->connectionName()))
+        : JournalSummary();
     m_stale = false;
     showLines();
     showLearners();

@@ -13,7 +13,7 @@ namespace QuestionImportCommand {
 
 namespace {
 
-const QString BankFilter = QStringLiteral("Вопросы Aiken и GIFT|*.txt;*.gift|Все файлы|*.*");
+const QString BankFilter = QStringLiteral("Вопросы Aiken, GIFT и Moodle XML|*.txt;*.gift;*.xml|Все файлы|*.*");
 
 QString failureMessage(const TestFolderCommands::Outcome &outcome, const QString &bank, const QString &folder)
 {
@@ -36,7 +36,7 @@ QString failureMessage(const TestFolderCommands::Outcome &outcome, const QString
 void run(QWidget *editor, const QString &appDir, TableCursor &lessons)
 {
     const QString bank =
-        Messages::chooseFile(editor, QStringLiteral("Файл вопросов (Aiken или GIFT)"), BankFilter, appDir);
+        Messages::chooseFile(editor, QStringLiteral("Файл вопросов (Aiken, GIFT или Moodle XML)"), BankFilter, appDir);
     if (bank.isEmpty())
         return;
     const QString folder =

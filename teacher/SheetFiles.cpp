@@ -226,4 +226,32 @@ void writeXlsx(const QString &path, const QVector<ExportSheet> &sheets)
     });
 }
 
+ExportSheet joined(const ExportSheet &first, const ExportSheet &second)
+{
+    ExportSheet both = first;
+    both.rowCount = first.rowCount + second.rowCount;
+    both.cell = [first, second](int row, int column) {
+        return row < first.rowCount ? first.cell(row, column) : second.cell(row - first.rowCount, column);
+    };
+    return both;
+}
+
+void write(const QString &path, const QString &title, const QVector<ExportSheet> &sheets, const QString &refusal)
+{
+    const std::optional<ExportFile::Format> format = ExportFile::formatOf(path);
+    if (!format)
+        throw AppError(ExportFile::cannotWrite(path, refusal));
+    switch (*format) {
+    case ExportFile::Format::Csv:
+        writeCsv(path, sheets);
+        break;
+    case ExportFile::Format::Xlsx:
+        writeXlsx(path, sheets);
+        break;
+    case ExportFile::Format::Pdf:
+        writePdf(path, title, sheets);
+        break;
+    }
+}
+
 } // namespace SheetFiles

@@ -42,6 +42,13 @@ void writeXlsx(const QString &path, const QVector<ExportSheet> &sheets);
 // name, with its notes.
 void writePdf(const QString &path, const QString &title, const QVector<ExportSheet> &sheets);
 
+// The rows of `second` after those of `first`, under the titles and notes of `first`.
+ExportSheet joined(const ExportSheet &first, const ExportSheet &second);
+
+// Writes the sheets in the format of the file's extension (CSV, Excel, or a
+// PDF under `title`); AppError saying `refusal` for another extension.
+void write(const QString &path, const QString &title, const QVector<ExportSheet> &sheets, const QString &refusal);
+
 // What a cell shows, for widths and for the PDF: other numbers than whole ones
 // with one decimal and a comma, dates as DD.MM.YYYY, null as nothing.
 QString displayText(const QVariant &value);

@@ -6,6 +6,7 @@
 #include "CourseSchema.h"
 #include "CourseServer.h"
 #include "ExportDialog.h"
+#include "ItemAnalysisView.h"
 #include "JournalExport.h"
 #include "JournalPruning.h"
 #include "JournalSummaryView.h"
@@ -109,11 +110,16 @@ TForm4::TForm4(const Course &course, TForm1 &mainWindow, QWidget *parent)
     m_export = std::make_unique<ExportDialog>(this);
     connect(ui->JournalExportButton, &QPushButton::clicked, this, &TForm4::JournalExportClick);
 
-    // The summaries are worked out only while their tab is shown.
+    // The summaries and the analysis are worked out only while their tab is shown.
     m_summary = new JournalSummaryView(ui->SummaryLines, ui->SummaryNote, ui->SummaryLearners, this);
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this,
-            [this] { m_summary->setShown(ui->PageControl1->currentWidget() == ui->SummaryTab); });
+    m_analysis = new ItemAnalysisView(ui->PageControl1);
+    ui->PageControl1->addTab(m_analysis, QStringLiteral("Анализ вопросов"));
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        m_summary->setShown(ui->PageControl1->currentWidget() == ui->SummaryTab);
+        m_analysis->setShown(ui->PageControl1->currentWidget() == m_analysis);
+    });
     connect(ui->SummaryExportButton, &QPushButton::clicked, this, &TForm4::SummaryExportClick);
+    connect(m_analysis->exportButton(), &QPushButton::clicked, this, &TForm4::AnalysisExportClick);
 }
 
 TForm4::~TForm4() = default;
@@ -164,6 +170,7 @@ void TForm4::attachDataModule(TDataModule2 &module)
     ui->DBGrid4->setRowEditingKeys(true);
     applyColumnWidths();
     m_summary->bind(journal);
+    m_analysis->bind(journal, m_course.appDir());
 }
 
 void TForm4::fileTestKeyOnServer()
@@ -313,6 +320,17 @@ void TForm4::JournalExportClick()
         m_export->run(QStringLiteral("Экспорт журнала"),
                       QStringLiteral("Журнал %1").arg(QDate::currentDate().toString(Qt::ISODate)),
                       [journal](const QString &path) { JournalExport::write(*journal, path); });
+    });
+}
+
+void TForm4::AnalysisExportClick()
+{
+    Messages::guarded([this] {
+        m_export->run(QStringLiteral("Экспорт анализа вопросов"),
+                      QStringLiteral("Анализ %1 %2")
+                          .arg(m_analysis->testName().replace(QLatin1Char('\\'), QLatin1Char('-')),
+                               QDate::currentDate().toString(Qt::ISODate)),
+                      [this](const QString &path) { m_analysis->write(path); });
     });
 }
 

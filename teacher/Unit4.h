@@ -11,6 +11,7 @@ namespace Ui { class TForm4; }
 class Course;
 class CourseServer;
 class ExportDialog;
+class ItemAnalysisView;
 class JournalSummaryView;
 class TDataModule2;
 class TForm1;
@@ -72,6 +73,8 @@ public slots:
     void JournalExportClick();
     // The "Итоги" tab's "Экспорт…": the summaries of the rows in view to a file.
     void SummaryExportClick();
+    // The "Анализ вопросов" tab's "Экспорт…": the analysis shown to a file.
+    void AnalysisExportClick();
 
 signals:
     // "Печать": the report of the journal rows in view is to be previewed.
@@ -102,6 +105,7 @@ private:
 
     std::unique_ptr<ExportDialog> m_export;
     JournalSummaryView *m_summary;
+    ItemAnalysisView *m_analysis;
 };
 
 extern TForm4 *Form4;

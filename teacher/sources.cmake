@@ -9,6 +9,6 @@ korvelta_units(GUI_SOURCES teacher QuestionImportCommand)
 # The journal in view exported to CSV, Excel and PDF files, and its summaries
 # by group, lesson and learner. Workbooks are written by libxlsxwriter.
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-korvelta_units(CORE_SOURCES teacher ExportFile SheetFiles SheetPdf JournalExport JournalSummary)
+korvelta_units(CORE_SOURCES teacher ExportFile SheetFiles SheetPdf JournalExport JournalSummary ItemAnalysis TestAnswers)
 # The editor's export command and its summaries tab.
-korvelta_units(GUI_SOURCES teacher ExportDialog JournalSummaryView)
+korvelta_units(GUI_SOURCES teacher ExportDialog JournalSummaryView ItemAnalysisView)

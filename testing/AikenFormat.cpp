@@ -1,5 +1,7 @@
 #include "AikenFormat.h"
 
+#include "BankCategories.h"
+
 #include <QRegularExpression>
 
 namespace AikenFormat {
@@ -9,8 +11,9 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QString &fileName, QuestionBank &bank)
+    Parser(const QString &fileName, BankCategories &categories, QuestionBank &bank)
         : m_file(fileName)
+        , m_categories(categories)
         , m_bank(bank)
     {
     }
@@ -56,9 +59,16 @@ private:
         }
         // Options already given and no ANSWER: line: the question before was never closed.
         end();
-        m_question = BankQuestion{text, {}, 0, number};
+        open(text, number);
+    }
+
+    void open(const QString &text, int number)
+    {
+        m_question = BankQuestion();
+        m_question.text = text;
+        m_question.line = number;
         m_open = true;
-        m_optionRefused = false;
+        m_errorsBefore = m_bank.errors.size();
     }
 
     // "А." typed in Russian looks like "A." but is not one; it is reported and
@@ -74,23 +84,15 @@ private:
     {
         if (!m_open) {
             // An option right after the last ANSWER: line, or at the very start.
-            m_question = BankQuestion{QString(), {}, 0, number};
-            m_open = true;
-            m_optionRefused = false;
+            open(QString(), number);
             error(number, QStringLiteral("пустой вопрос: перед вариантом %1 нет строки с текстом вопроса").arg(letter));
         }
         const int index = letter.unicode() - u'A' + 1;
-        if (index > QuestionBank::MaxOptions) {
-            error(number, QStringLiteral("вариант %1 вне A–E: в окне теста пять кнопок ответа").arg(letter));
-            m_optionRefused = true;
-            return;
-        }
         const int expected = int(m_question.options.size()) + 1;
         if (index != expected) {
             error(number, QStringLiteral("вариант %1 не на своём месте: варианты идут по порядку, здесь ожидается %2")
                               .arg(letter)
                               .arg(QuestionBank::letter(expected)));
-            m_optionRefused = true;
             return;
         }
         if (text.isEmpty())
@@ -106,8 +108,6 @@ private:
         }
         m_open = false;
         const int count = int(m_question.options.size());
-        if (count < QuestionBank::MinOptions && !m_optionRefused)
-            error(m_question.line, QStringLiteral("у вопроса %1 вариантов, а нужно от двух до пяти").arg(count));
         const QChar letter = value.size() == 1 ? value.at(0).toUpper() : QChar();
         if (value.isEmpty()) {
             error(number, QStringLiteral("в строке ANSWER: не указан правильный вариант"));
@@ -119,7 +119,15 @@ private:
         } else {
             m_question.right = index;
         }
-        m_bank.questions.push_back(m_question);
+        // A question with an error is listed with it, and the bank is refused;
+        // one that is only more than the test window can ask is left out.
+        if (m_bank.errors.size() > m_errorsBefore) {
+            m_bank.questions.push_back(m_question);
+        } else if (const auto reason = QuestionBank::cannotHold(count)) {
+            m_bank.notes.push_back({m_file, m_question.line, *reason + QStringLiteral("; вопрос пропущен")});
+        } else if (m_categories.keep()) {
+            m_bank.questions.push_back(m_question);
+        }
     }
 
     void error(int number, const QString &text)
@@ -128,18 +136,19 @@ private:
     }
 
     QString m_file;
+    BankCategories &m_categories;
     QuestionBank &m_bank;
     BankQuestion m_question;
     bool m_open = false;
-    // An option line of this question was refused, so its count of options says nothing.
-    bool m_optionRefused = false;
+    // The errors found before this question began.
+    std::size_t m_errorsBefore = 0;
 };
 
 } // namespace
 
-void parse(const QStringList &lines, const QString &fileName, QuestionBank &bank)
+void parse(const QStringList &lines, const QString &fileName, BankCategories &categories, QuestionBank &bank)
 {
-    Parser parser(fileName, bank);
+    Parser parser(fileName, categories, bank);
     for (int i = 0; i < lines.size(); ++i)
         parser.line(i + 1, lines.at(i));
     parser.end();

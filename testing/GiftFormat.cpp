@@ -1,5 +1,7 @@
 #include "GiftFormat.h"
 
+#include "BankCategories.h"
+
 #include <QRegularExpression>
 
 #include <optional>
@@ -169,8 +171,7 @@ public:
         const QString content = text.mid(contentStart, blockClose - contentStart);
         const auto kind = skippedKind(content);
         if (kind) {
-            note(at, QStringLiteral("%1 пропущен: в тест входят только вопросы с одним правильным ответом из двух–пяти")
-                         .arg(*kind));
+            note(at, QuestionBank::leftOut(*kind));
             return;
         }
         std::vector<Answer> answers;
@@ -181,29 +182,34 @@ public:
             return;
         }
 
-        BankQuestion question{questionText, {}, 0, item.lineAt(at)};
+        BankQuestion question;
+        question.text = questionText;
+        question.line = item.lineAt(at);
+        const std::size_t errorsBefore = m_bank.errors.size();
         if (questionText.isEmpty())
             error(at, QStringLiteral("пустой вопрос: перед блоком ответов нет текста"));
+        int rightCount = 0;
         for (const Answer &answer : answers) {
             const QString answerText = plain(answer.text);
             if (answerText.isEmpty())
                 error(answer.offset, QStringLiteral("пустой вариант ответа"));
             question.options << answerText;
-            if (!answer.right)
-                continue;
-            if (question.right != 0)
-                error(answer.offset, QStringLiteral("второй правильный ответ «=»: в вопросе с выбором ответа он один"));
-            else
+            if (answer.right && ++rightCount == 1)
                 question.right = int(question.options.size());
         }
         if (question.right == 0)
             error(blockOpen, QStringLiteral("нет правильного ответа: отметьте его знаком «=»"));
-        const auto count = question.options.size();
-        if (count > QuestionBank::MaxOptions)
-            error(blockOpen, QStringLiteral("%1 вариантов ответа: в окне теста пять кнопок ответа, A–E").arg(count));
-        else if (count < QuestionBank::MinOptions)
-            error(blockOpen, QStringLiteral("один вариант ответа: нужно от двух до пяти"));
-        m_bank.questions.push_back(question);
+        // A question with an error is listed with it, and the bank is refused;
+        // one that is only more than the test window can ask is left out.
+        if (m_bank.errors.size() > errorsBefore) {
+            m_bank.questions.push_back(question);
+        } else if (rightCount > 1) {
+            note(at, QuestionBank::leftOut(QStringLiteral("вопрос с несколькими правильными ответами «=»")));
+        } else if (const auto reason = QuestionBank::cannotHold(question.options.size())) {
+            note(blockOpen, *reason + QStringLiteral("; вопрос пропущен"));
+        } else {
+            m_bank.questions.push_back(question);
+        }
     }
 
 private:
@@ -232,8 +238,7 @@ private:
     {
         for (const Answer &answer : answers) {
             if (answer.weight && *answer.weight > 0 && *answer.weight < 100)
-                return QStringLiteral("вопрос с несколькими правильными ответами (веса %…%) пропущен: "
-                                      "в тест входят только вопросы с одним правильным ответом из двух–пяти");
+                return QuestionBank::leftOut(QStringLiteral("вопрос с несколькими правильными ответами (веса %…%)"));
         }
         return std::nullopt;
     }
@@ -293,23 +298,29 @@ private:
 
 } // namespace
 
-void parse(const QStringList &lines, const QString &fileName, QuestionBank &bank)
+void parse(const QStringList &lines, const QString &fileName, BankCategories &categories, QuestionBank &bank)
 {
     Parser parser(fileName, bank);
     Item item;
     const auto flush = [&] {
-        if (!item.isEmpty())
+        if (!item.isEmpty() && categories.keep())
             parser.question(item);
         item = Item();
     };
+    static const QLatin1String category("$CATEGORY:");
     for (int i = 0; i < lines.size(); ++i) {
         const QString trimmed = lines.at(i).trimmed();
         if (trimmed.isEmpty()) {
             flush();
             continue;
         }
-        if (trimmed.startsWith(QLatin1String("//")) || trimmed.startsWith(QLatin1String("$CATEGORY:")))
+        if (trimmed.startsWith(QLatin1String("//")))
             continue;
+        if (trimmed.startsWith(category)) {
+            flush();
+            categories.enter(trimmed.mid(category.size()));
+            continue;
+        }
         item.add(i + 1, hideEscapes(lines.at(i)));
     }
     flush();

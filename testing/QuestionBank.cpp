@@ -2,8 +2,10 @@
 
 #include "AikenFormat.h"
 #include "AppError.h"
+#include "BankCategories.h"
 #include "CourseSchema.h"
 #include "GiftFormat.h"
+#include "MoodleXmlFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -35,6 +38,30 @@ void refuseControlCharacters(const QStringList &lines, const QString &fileName, 
 
 } // namespace
 
+std::optional<QString> QuestionBank::cannotHold(qsizetype optionCount)
+{
+    if (optionCount > MaxOptions)
+        return QStringLiteral("%1 вариантов ответа, а в окне теста пять кнопок ответа, A–E").arg(optionCount);
+    if (optionCount < MinOptions)
+        return QStringLiteral("%1 вариант ответа, а нужно от двух до пяти").arg(optionCount);
+    return std::nullopt;
+}
+
+QString QuestionBank::leftOut(const QString &kind)
+{
+    return QStringLiteral("%1 пропущен: в тест входят только вопросы с одним правильным ответом из двух–пяти")
+        .arg(kind);
+}
+
+bool QuestionBank::isMoodleXml(QByteArrayView head)
+{
+    if (head.startsWith(QByteArrayView(Utf8Bom)))
+        head = head.sliced(Utf8Bom.size());
+    while (!head.isEmpty() && std::isspace(static_cast<unsigned char>(head.front())))
+        head = head.sliced(1);
+    return head.startsWith("<?xml") || head.startsWith("<quiz");
+}
+
 QString QuestionBank::decode(QByteArrayView bytes)
 {
     if (bytes.startsWith(QByteArrayView(Utf8Bom)))
@@ -58,41 +85,67 @@ QuestionBank::Format QuestionBank::detectFormat(const QString &fileName, const Q
     return text.contains(u'{') ? Format::Gift : Format::Aiken;
 }
 
-QuestionBank QuestionBank::parse(const QString &text, Format format, const QString &fileName)
+QuestionBank QuestionBank::parse(const QString &text, Format format, const QString &fileName,
+                                 const QString &category)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = text.split(lineBreak);
     QuestionBank bank;
+    BankCategories categories(category);
     if (format == Format::Aiken)
-        AikenFormat::parse(lines, fileName, bank);
+        AikenFormat::parse(lines, fileName, categories, bank);
     else
-        GiftFormat::parse(lines, fileName, bank);
+        GiftFormat::parse(lines, fileName, categories, bank);
     refuseControlCharacters(lines, fileName, bank.errors);
-
-    if (bank.questions.size() > std::size_t(CourseSchema::MaxQuestions)) {
-        bank.errors.push_back({fileName, bank.questions.at(CourseSchema::MaxQuestions).line,
-                               QStringLiteral("вопрос %1 из %2: в тесте может быть не больше %3 вопросов")
-                                   .arg(CourseSchema::MaxQuestions + 1)
-                                   .arg(bank.questions.size())
-                                   .arg(CourseSchema::MaxQuestions)});
-    }
-    if (bank.questions.empty() && bank.errors.empty())
-        bank.errors.push_back({fileName, 0, QStringLiteral("в файле нет ни одного вопроса с выбором ответа")});
-    std::stable_sort(bank.errors.begin(), bank.errors.end(),
-                     [](const FileRemark &a, const FileRemark &b) { return a.line < b.line; });
+    bank.finish(fileName, categories);
     return bank;
 }
 
-QuestionBank QuestionBank::read(const QString &path)
+QuestionBank QuestionBank::parseMoodleXml(QIODevice &in, const QString &fileName, const QString &category)
+{
+    QuestionBank bank;
+    BankCategories categories(category);
+    MoodleXmlFormat::parse(in, fileName, categories, bank);
+    bank.finish(fileName, categories);
+    return bank;
+}
+
+void QuestionBank::finish(const QString &fileName, const BankCategories &categories)
+{
+    categories.finish(fileName, errors, notes);
+    if (questions.size() > std::size_t(CourseSchema::MaxQuestions)) {
+        errors.push_back({fileName, questions.at(CourseSchema::MaxQuestions).line,
+                          QStringLiteral("вопрос %1 из %2: в тесте может быть не больше %3 вопросов")
+                              .arg(CourseSchema::MaxQuestions + 1)
+                              .arg(questions.size())
+                              .arg(CourseSchema::MaxQuestions)});
+    }
+    if (questions.empty() && errors.empty())
+        errors.push_back({fileName, 0, QStringLiteral("в файле нет ни одного вопроса с выбором ответа")});
+    const auto byLine = [](const FileRemark &a, const FileRemark &b) { return a.line < b.line; };
+    std::stable_sort(errors.begin(), errors.end(), byLine);
+    std::stable_sort(notes.begin(), notes.end(), byLine);
+}
+
+QuestionBank QuestionBank::read(const QString &path, const QString &category)
 {
     QFile file(path);
+    const auto unreadable = [&] {
+        return AppError(QStringLiteral("%1: файл не читается: %2").arg(path, file.errorString()));
+    };
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("%1: файл не читается: %2").arg(path, file.errorString()));
+        throw unreadable();
+    if (isMoodleXml(file.peek(1024))) {
+        QuestionBank bank = parseMoodleXml(file, path, category);
+        if (file.error() != QFileDevice::NoError)
+            throw unreadable();
+        return bank;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("%1: файл не читается: %2").arg(path, file.errorString()));
+        throw unreadable();
     const QString text = decode(bytes);
-    return parse(text, detectFormat(path, text), path);
+    return parse(text, detectFormat(path, text), path, category);
 }
 
 QString QuestionBank::toAiken(const std::vector<BankQuestion> &questions)

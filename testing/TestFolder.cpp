@@ -3,6 +3,7 @@
 #include "AnswerKeyFile.h"
 #include "AppError.h"
 #include "CourseSchema.h"
+#include "QuestionHtml.h"
 #include "TestPage.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,53 @@ struct Contents
     }
 };
 
+// The pictures an HTML page shows, read from the folder: plain files of it
+// only, never a link that leads elsewhere, within the bounds of a bank.
+void readPictures(const QString &folder, const QString &page, const BankQuestion &question,
+                  TestFolder::Reading &reading)
+{
+    QStringList sources = QuestionHtml::pictureSources(question.text);
+    for (const QString &option : question.options)
+        sources << QuestionHtml::pictureSources(option);
+    qsizetype total = 0;
+    for (const BankPicture &picture : reading.pictures)
+        total += picture.bytes.size();
+    for (const QString &name : std::as_const(sources)) {
+        const bool known = std::any_of(reading.pictures.cbegin(), reading.pictures.cend(),
+                                       [&name](const BankPicture &picture) { return picture.name == name; });
+        if (known)
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        const QFileInfo info(path);
+        const auto problem = [&](const QString &text) { reading.errors.push_back({page, 0, text}); };
+        const QString shown = QStringLiteral("рисунок «%1»").arg(name);
+        if (!QuestionHtml::isPictureName(name) || info.isSymLink() || (info.exists() && !info.isFile())) {
+            problem(shown + QStringLiteral(" — не обычный файл папки теста"));
+            continue;
+        }
+        if (!info.exists()) {
+            problem(shown + QStringLiteral(": такого файла нет в папке теста"));
+            continue;
+        }
+        if (info.size() > QuestionBank::MaxPictureSize || total + info.size() > QuestionBank::MaxPicturesSize) {
+            problem(shown
+                    + QStringLiteral(": рисунки теста больше, чем переносит банк вопросов (один до %1 МБ, все до %2 МБ)")
+                          .arg(QuestionBank::MaxPictureSize / (1024 * 1024))
+                          .arg(QuestionBank::MaxPicturesSize / (1024 * 1024)));
+            continue;
+        }
+        QFile file(path);
+        const QByteArray bytes =
+            file.open(QIODevice::ReadOnly) ? file.read(QuestionBank::MaxPictureSize + 1) : QByteArray();
+        if (file.error() != QFileDevice::NoError || bytes.size() > QuestionBank::MaxPictureSize) {
+            problem(shown + QStringLiteral(" не читается: ") + file.errorString());
+            continue;
+        }
+        total += bytes.size();
+        reading.pictures.push_back({name, bytes});
+    }
+}
+
 } // namespace
 
 bool TestFolder::holdsTest(const QString &folder)
@@ -198,8 +246,24 @@ bool TestFolder::holdsTest(const QString &folder)
     return std::any_of(names.cbegin(), names.cend(), isTestEntry);
 }
 
-QStringList TestFolder::write(const QString &folder, const std::vector<BankQuestion> &questions, bool replace)
+QStringList TestFolder::write(const QString &folder, const std::vector<BankQuestion> &questions, bool replace,
+                              const std::vector<BankPicture> &pictures)
 {
+    // The names come from another system's bank: a name that is not plain could reach outside the folder.
+    const auto picture = [&pictures](const QString &name) {
+        return std::any_of(pictures.cbegin(), pictures.cend(), [&name](const BankPicture &p) {
+            return p.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const QString &name = pictures[i].name;
+        if (!QuestionHtml::isPictureName(name))
+            throw AppError(QStringLiteral("«%1»: имя рисунка не годится для папки теста").arg(name));
+        for (std::size_t j = 0; j < i; ++j) {
+            if (pictures[j].name.compare(name, Qt::CaseInsensitive) == 0)
+                throw AppError(QStringLiteral("«%1»: два рисунка с одним именем").arg(name));
+        }
+    }
     const QFileInfo target(QDir::cleanPath(QDir(folder).absolutePath()));
     const QString targetPath = target.absoluteFilePath();
     const bool exists = target.exists();
@@ -226,6 +290,8 @@ QStringList TestFolder::write(const QString &folder, const std::vector<BankQuest
         key += "\r\n";
     }
     writeFile(fresh.path() + QLatin1Char('/') + CourseSchema::AnswerKeyFile, key);
+    for (const BankPicture &each : pictures)
+        writeFile(fresh.path() + QLatin1Char('/') + each.name, each.bytes);
 
     if (!exists) {
         if (!renamePath(fresh.path(), targetPath))
@@ -237,6 +303,7 @@ QStringList TestFolder::write(const QString &folder, const std::vector<BankQuest
     // The old test's other files (pictures of its pages, notes) move into the new
     // folder, so the one rename below puts the whole folder in place; its pages and key do not.
     std::vector<QString> carried;
+    QStringList remarks;
     const auto putBack = [&] {
         for (const QString &name : carried)
             renamePath(fresh.path() + QLatin1Char('/') + name, targetPath + QLatin1Char('/') + name);
@@ -244,6 +311,10 @@ QStringList TestFolder::write(const QString &folder, const std::vector<BankQuest
     for (const QString &name : entries(targetPath)) {
         if (isTestEntry(name))
             continue;
+        if (picture(name)) {
+            remarks << QStringLiteral("%1/%2: прежний файл заменён рисунком нового теста").arg(targetPath, name);
+            continue;
+        }
         if (!renamePath(targetPath + QLatin1Char('/') + name, fresh.path() + QLatin1Char('/') + name)) {
             const QString reason = systemError();
             putBack();
@@ -265,8 +336,8 @@ QStringList TestFolder::write(const QString &folder, const std::vector<BankQuest
     }
     fresh.keep();
     if (!QDir(old).removeRecursively())
-        return {QStringLiteral("%1: прежний тест не удалён, удалите папку вручную").arg(old)};
-    return {};
+        remarks << QStringLiteral("%1: прежний тест не удалён, удалите папку вручную").arg(old);
+    return remarks;
 }
 
 std::vector<FileRemark> TestFolder::check(const QString &folder)
@@ -290,6 +361,8 @@ TestFolder::Reading TestFolder::read(const QString &folder)
         }
         question->right = contents.answer(number);
         question->line = number;
+        if (question->html)
+            readPictures(folder, path, *question, reading);
         reading.questions.push_back(*question);
     }
     return reading;

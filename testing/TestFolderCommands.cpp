@@ -1,9 +1,12 @@
 #include "TestFolderCommands.h"
 
 #include "AppError.h"
+#include "MoodleXmlFormat.h"
 #include "QuestionBank.h"
+#include "QuestionHtml.h"
 #include "TestFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -19,6 +22,40 @@ QStringList lines(const std::vector<FileRemark> &remarks)
     return out;
 }
 
+// An HTML question as the plain text its page shows.
+BankQuestion asPlainText(const BankQuestion &question)
+{
+    BankQuestion plain = question;
+    plain.html = false;
+    plain.text = QuestionHtml::plainText(question.text);
+    for (QString &option : plain.options)
+        option = QuestionHtml::plainText(option);
+    return plain;
+}
+
+// Why a question of a folder does not go into an Aiken bank as it is: Aiken
+// holds no pictures, and a text that reads as an option or an ANSWER: line
+// would come back as another question.
+QStringList aikenProblems(const BankQuestion &question, const QString &folder)
+{
+    const QString page = QStringLiteral("%1/%2.htm").arg(folder).arg(question.line);
+    bool pictures = !QuestionHtml::pictureSources(question.text).isEmpty();
+    for (const QString &option : question.options)
+        pictures = pictures || !QuestionHtml::pictureSources(option).isEmpty();
+    if (pictures) {
+        return {page + QStringLiteral(": вопрос с рисунками не записывается в формате Aiken; выгрузите тест в "
+                                      "Moodle XML (имя файла на .xml)")};
+    }
+    const BankQuestion plain = question.html ? asPlainText(question) : question;
+    const QuestionBank back =
+        QuestionBank::parse(QuestionBank::toAiken({plain}), QuestionBank::Format::Aiken, QStringLiteral("bank"));
+    if (!back.errors.empty() || back.questions.size() != 1 || !(back.questions.front() == plain)) {
+        return {page + QStringLiteral(": вопрос не записывается в формате Aiken без искажений: "
+                                      "его текст читается как вариант или строка ANSWER:")};
+    }
+    return {};
+}
+
 Outcome failed(Status status, const QStringList &errors, const QStringList &notes = {})
 {
     Outcome outcome;
@@ -30,11 +67,11 @@ Outcome failed(Status status, const QStringList &errors, const QStringList &note
 
 } // namespace
 
-Outcome importBank(const QString &bankPath, const QString &folder, bool replace)
+Outcome importBank(const QString &bankPath, const QString &folder, bool replace, const QString &category)
 {
     QuestionBank bank;
     try {
-        bank = QuestionBank::read(bankPath);
+        bank = QuestionBank::read(bankPath, category);
     } catch (const AppError &error) {
         return failed(Status::CannotRead, {error.message()});
     }
@@ -52,11 +89,12 @@ Outcome importBank(const QString &bankPath, const QString &folder, bool replace)
     Outcome outcome;
     outcome.notes = notes;
     try {
-        outcome.notes << TestFolder::write(folder, bank.questions, replace);
+        outcome.notes << TestFolder::write(folder, bank.questions, replace, bank.pictures);
     } catch (const AppError &error) {
         return failed(Status::CannotWrite, {error.message()}, notes);
     }
     outcome.questionCount = int(bank.questions.size());
+    outcome.pictureCount = int(bank.pictures.size());
     return outcome;
 }
 
@@ -82,17 +120,14 @@ Outcome exportFolder(const QString &folder, const QString &bankPath, bool replac
     if (!reading.errors.empty())
         return failed(Status::HasErrors, lines(reading.errors));
 
-    // A question whose text reads as an option or an ANSWER: line would come back
-    // as another question; such a bank is not written.
+    const bool moodle = QFileInfo(bankPath).suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0;
+    std::vector<BankQuestion> questions = reading.questions;
     QStringList errors;
-    for (const BankQuestion &question : reading.questions) {
-        const QuestionBank back =
-            QuestionBank::parse(QuestionBank::toAiken({question}), QuestionBank::Format::Aiken, bankPath);
-        if (!back.errors.empty() || back.questions.size() != 1 || !(back.questions.front() == question)) {
-            errors << QStringLiteral("%1/%2.htm: вопрос не записывается в формате Aiken без искажений: "
-                                     "его текст читается как вариант или строка ANSWER:")
-                          .arg(folder)
-                          .arg(question.line);
+    if (!moodle) {
+        for (BankQuestion &question : questions) {
+            errors << aikenProblems(question, folder);
+            if (question.html)
+                question = asPlainText(question);
         }
     }
     if (!errors.isEmpty())
@@ -104,11 +139,16 @@ Outcome exportFolder(const QString &folder, const QString &bankPath, bool replac
         return outcome;
     }
     QSaveFile file(bankPath);
-    const QByteArray bytes = QuestionBank::toAiken(reading.questions).toUtf8();
+    // Moodle files the questions under a category named after the test's folder.
+    const QString category =
+        QStringLiteral("$course$/") + QFileInfo(QDir::cleanPath(QDir(folder).absolutePath())).fileName();
+    const QByteArray bytes = moodle ? MoodleXmlFormat::write(questions, reading.pictures, category)
+                                    : QuestionBank::toAiken(questions).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return failed(Status::CannotWrite, {QStringLiteral("%1: файл не записан: %2").arg(bankPath, file.errorString())});
     Outcome outcome;
-    outcome.questionCount = int(reading.questions.size());
+    outcome.questionCount = int(questions.size());
+    outcome.pictureCount = moodle ? int(reading.pictures.size()) : 0;
     return outcome;
 }
 

@@ -21,16 +21,20 @@ struct Outcome
     // The output already holds a test (or a bank) and was not to be replaced.
     bool refusedToReplace = false;
     int questionCount = 0;
+    int pictureCount = 0;
 };
 
-// Writes FOLDER/1.htm … n.htm and FOLDER/otwet.txt from an Aiken or GIFT bank;
-// nothing is written when the bank has an error.
-Outcome importBank(const QString &bankPath, const QString &folder, bool replace);
+// Writes FOLDER/1.htm … n.htm, the answer key and the pictures from an Aiken,
+// GIFT or Moodle XML bank, only the questions under `category` when it is
+// given; nothing is written when the bank has an error.
+Outcome importBank(const QString &bankPath, const QString &folder, bool replace,
+                   const QString &category = QString());
 
 // Done when the key and the pages agree.
 Outcome checkFolder(const QString &folder);
 
-// Writes an Aiken bank from a folder whose pages an import wrote.
+// Writes a bank from a folder whose pages an import wrote: Moodle XML, with
+// the pictures, when its name ends in .xml; Aiken otherwise.
 Outcome exportFolder(const QString &folder, const QString &bankPath, bool replace);
 
 } // namespace TestFolderCommands

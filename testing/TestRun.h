@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Grading.h"
+#include "TestProgress.h"
 #include "TestSession.h"
 
 #include <QString>
+
+#include <array>
+#include <optional>
 
 class Course;
 class CourseServer;
@@ -54,8 +58,40 @@ public:
     // recorded the result as it graded it.
     void recordResult();
 
+    // A test cut short. From the draw until its result is recorded or its
+    // result window closed, a named learner's test is kept on disk at every
+    // step (TestProgress), so that a machine that stops loses no answer.
+
+    // A test of the current learner in the current lesson, kept by an earlier
+    // run or another copy, waiting to be continued. The test this run keeps is not.
+    bool hasWaitingTest() const;
+    // The waiting test comes back as it was left, running; returns the slot to
+    // show: the first without an answer (the one last opened when all have one).
+    // Throws like a start when the key cannot be read, and leaves the kept test
+    // for later. A kept test that no longer fits the test folder is dropped and
+    // a new test started instead; 0 is returned then.
+    int resume();
+    // The waiting test is dropped: a new start follows.
+    void dropWaitingTest();
+    // Whether the slot was opened during this test, also before it was cut short.
+    bool wasOpened(int slot) const;
+    // The result window closed without "Ок": nothing of the finished test is kept.
+    void resultClosed();
+    // Why the test in progress could not be kept on disk; told once a test.
+    std::optional<QString> takeKeepingFailure();
+    TestProgress &progress() { return m_progress; }
+
 private:
+    using OpenedSlots = std::array<bool, TestSession::SlotCount + 1>;
+
+    // The key of a start or of a test continued: the server's where it
+    // grades, the test folder's key file otherwise.
+    void loadKey();
     bool finishOnServer();
+    std::optional<TestIdentity> currentIdentity() const;
+    void startKeeping(const std::optional<TestIdentity> &identity, const OpenedSlots &opened);
+    void keepProgress();
+    void stopKeeping();
 
     const Course &m_course;
     CourseSession &m_session;
@@ -68,4 +104,11 @@ private:
     // reply was lost is not recorded twice.
     QString m_attempt;
     bool m_recorded = false;
+
+    TestProgress m_progress;
+    // Whose test this run keeps on disk, while it keeps one.
+    std::optional<TestIdentity> m_kept;
+    OpenedSlots m_opened{};
+    bool m_keepingFailed = false;
+    std::optional<QString> m_keepingFailure;
 };

@@ -116,6 +116,14 @@ QString TestSession::keyFileOf(const QString &appDir, const QString &testValue)
     return LessonPaths::toDisk(test.keyPath(appDir));
 }
 
+QString TestSession::questionPage(const QString &appDir, const QString &testValue, int question)
+{
+    TestSession test;
+    test.setTestDir(testValue);
+    test.TestSlot[1].question = question;
+    return test.pagePath(appDir, 1);
+}
+
 QString TestSession::pagePath(const QString &appDir, int slot) const
 {
     return appDir + TestDir + QString::number(TestSlot[slot].question) + PageExtension;
@@ -157,8 +165,7 @@ bool TestSession::finish()
     RightCount = 0;
     WrongCount = 0;
     for (int i = 1; i <= SlotCount; ++i) {
-        // A key line without an answer leaves the right answer 0; an empty slot must not match it.
-        if (TestSlot[i].chosen != 0 && TestSlot[i].chosen == TestSlot[i].correct)
+        if (TestSlot[i].isRight())
             ++RightCount;
         else
             ++WrongCount;

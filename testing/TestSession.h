@@ -17,6 +17,9 @@ struct TestSlotState
     int question = 0;
     quint8 correct = 0;
     quint8 chosen = 0;
+
+    // A key line without an answer leaves the right answer 0; an empty slot must not match it.
+    bool isRight() const { return chosen != 0 && chosen == correct; }
 };
 
 // The state of the test window, kept for the whole run and between tests, and
@@ -71,6 +74,8 @@ public:
     QString keyPath(const QString &appDir) const;
     // The key file on disk of the test that a lesson's test value names.
     static QString keyFileOf(const QString &appDir, const QString &testValue);
+    // The page of a question of that test, as the test window shows it.
+    static QString questionPage(const QString &appDir, const QString &testValue, int question);
     QString pagePath(const QString &appDir, int slot) const;
 
     // A number button: the slot becomes current.

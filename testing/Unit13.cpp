@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -93,12 +94,27 @@ void TForm13::Timer1Timer()
     m_clock->show();
 }
 
+const QString TForm13::ContinueQuestion = QStringLiteral("Продолжить незаконченный тест?");
+
 void TForm13::BitBtn41Click()
 {
     Messages::guarded([this] {
+        // A test of this learner and lesson cut short earlier: continued, or dropped for a new one.
+        std::optional<bool> resume = false;
+        if (m_run.hasWaitingTest()) {
+            resume = Messages::ask(ContinueQuestion, QStringLiteral("Да"), QStringLiteral("Нет"));
+            if (!resume)
+                return;
+            if (!*resume)
+                m_run.dropWaitingTest();
+        }
         for (QPushButton *button : numberButtons + answerButtons)
             setCaptionColour(button, Black);
-        m_run.start();
+        int slotToShow = 0;
+        if (*resume)
+            slotToShow = m_run.resume();
+        else
+            m_run.start();
         for (int slot = 1; slot <= numberButtons.size(); ++slot)
             describeSlot(slot);
         describeAnswers(0);
@@ -107,6 +123,14 @@ void TForm13::BitBtn41Click()
         ui->BitBtn41->setEnabled(false);
         // The start button cannot keep the focus it is disabled with.
         numberButtons.first()->setFocus(Qt::OtherFocusReason);
+        showKeepingFailure();
+        for (int slot = 1; slot <= numberButtons.size(); ++slot) {
+            if (m_run.wasOpened(slot))
+                setCaptionColour(numberButtons[slot - 1], Red);
+        }
+        // A continued test shows where it stopped, with the keys there.
+        if (slotToShow > 0)
+            openSlotByKey(slotToShow);
     });
 }
 
@@ -121,6 +145,7 @@ void TForm13::BitBtn1Click(QPushButton *button)
             setCaptionColour(answerButtons[answer - 1], answer == chosen ? Red : Black);
         setRowStop(slot);
         describeAnswers(chosen);
+        showKeepingFailure();
     });
 }
 
@@ -134,6 +159,13 @@ void TForm13::answerClick(int answer)
     if (slot >= 1 && slot <= numberButtons.size())
         describeSlot(slot);
     describeAnswers(answer);
+    showKeepingFailure();
+}
+
+void TForm13::showKeepingFailure()
+{
+    if (const std::optional<QString> failure = m_run.takeKeepingFailure())
+        Messages::showError(*failure);
 }
 
 void TForm13::setRowStop(int slot)
@@ -156,8 +188,9 @@ void TForm13::describeAnswers(int chosen)
 
 bool TForm13::eventFilter(QObject *watched, QEvent *event)
 {
+    // A text box (the page's find bar) keeps its letters and arrow keys.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this)
+        && static_cast<QWidget *>(watched)->window() == this && !qobject_cast<QLineEdit *>(watched))
         return keyPressed(*static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);
 }

@@ -28,6 +28,8 @@ public:
 
     static const QColor Black;
     static const QColor Red;
+    // Asked by "Начать  тест" when this learner's test of this lesson was cut short.
+    static const QString ContinueQuestion;
     static QColor captionColour(const QPushButton *button);
 
 public slots:
@@ -58,6 +60,7 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void answerClick(int answer);
+    void showKeepingFailure();
     bool keyPressed(const QKeyEvent &event);
     void openSlotByKey(int slot);
     // The number button of the current slot is the row's one stop of the Tab

@@ -113,3 +113,9 @@ void TForm5::Button1Click()
         accept();
     });
 }
+
+void TForm5::reject()
+{
+    Messages::guarded([this] { m_run.resultClosed(); });
+    QDialog::reject();
+}

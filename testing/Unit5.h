@@ -23,6 +23,8 @@ public:
 public slots:
     void FormActivate();
     void Button1Click();
+    // The frame's close button: the result is not recorded, and the test is not kept for later.
+    void reject() override;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -61,6 +62,7 @@ private slots:
     void missingTreeFileSkipsTheRestOfCreation();
     void badLevelKeepsTheUnreadRestInABackup();
     void treeThatCannotBeWrittenKeepsTheWindowOpen();
+    void treeLeftAloneClosesWithoutWriting();
     void menuIconStandsBeforeItsCaption_data();
     void menuIconStandsBeforeItsCaption();
     void separatorsCarryNoCaption();
@@ -136,7 +138,9 @@ void TestMainWindow::startsOnCoverPageAndWritesTreeBack()
     m_form->N2Click();
     QTRY_VERIFY_WITH_TIMEOUT(pageText(component<PageViewer>(m_form, "WebBrowser1")->view()).contains("Help page of the course"), 20000);
 
-    new QTreeWidgetItem(component<QTreeWidget>(m_form, "TreeView1")->topLevelItem(1), QStringList("Закон Ома"));
+    QTreeWidget *tree = component<QTreeWidget>(m_form, "TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(1));
+    m_form->addTopic("Закон Ома", true);
     QVERIFY(m_form->close());
     QCOMPARE(m_course->readFile("log.log"), cp1251("Электрический ток\r\n\tУрок 1\r\nЗаконы\r\n\tЗакон Ома\r\n"));
 }
@@ -165,8 +169,10 @@ void TestMainWindow::missingTreeFileSkipsTheRestOfCreation()
     QVERIFY(component<QLabel>(m_form, "statusCredit")->text().isEmpty());
     QVERIFY(component<QAction>(m_form, "nn2")->isEnabled() && component<QAction>(m_form, "nn5")->isEnabled());
     QCOMPARE(component<QTreeWidget>(m_form, "TreeView1")->topLevelItemCount(), 1);
+    // Nothing was changed: a file that was not there is not made up at the close.
     QVERIFY(m_form->close());
-    QCOMPARE(m_course->readFile("log.log"), QByteArray("\r\n"));
+    QVERIFY(!QFile::exists(m_course->filePath("log.log")));
+    QCOMPARE(m_messages->errors.size(), 1);
 }
 
 void TestMainWindow::badLevelKeepsTheUnreadRestInABackup()
@@ -178,8 +184,11 @@ void TestMainWindow::badLevelKeepsTheUnreadRestInABackup()
     QCOMPARE(m_form->topicNodes(), (QVector<TopicNode>{{0, "A"}, {1, "B"}}));
     QVERIFY(component<QLabel>(m_form, "statusCredit")->text().isEmpty());
 
+    QTreeWidget *tree = component<QTreeWidget>(m_form, "TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    m_form->addTopic("N", false);
     QVERIFY(m_form->close());
-    QCOMPARE(m_course->readFile("log.log"), QByteArray("A\r\n\tB\r\n"));
+    QCOMPARE(m_course->readFile("log.log"), QByteArray("A\r\n\tB\r\nN\r\n"));
     QCOMPARE(m_course->readFile("log.log.bak"), original);
     QCOMPARE(m_messages->infos.size(), 1);
     QVERIFY(m_messages->infos.at(0).contains("log.log.bak"));
@@ -189,6 +198,7 @@ void TestMainWindow::treeThatCannotBeWrittenKeepsTheWindowOpen()
 {
     m_course->writeFile("log.log", "A\r\n");
     start();
+    m_form->addTopic("B", false);
     // The course folder goes away under the running program.
     const QString moved = m_course->path() + "-moved";
     QVERIFY(QDir().rename(m_course->path(), moved));
@@ -198,6 +208,23 @@ void TestMainWindow::treeThatCannotBeWrittenKeepsTheWindowOpen()
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_messages->errors.size(), 1);
     QVERIFY(m_messages->errors.at(0).startsWith("Cannot create file \""));
+}
+
+void TestMainWindow::treeLeftAloneClosesWithoutWriting()
+{
+    m_course->writeFile("log.log", "A\r\n");
+    start();
+    // Another copy writes the file meanwhile, and the folder then goes away
+    // (as a share that can no longer be written): this copy has nothing to write.
+    m_course->writeFile("log.log", "A\r\nT\r\n");
+    const QString moved = m_course->path() + "-moved";
+    QVERIFY(QDir().rename(m_course->path(), moved));
+    const bool closed = m_form->close();
+    QVERIFY(QDir().rename(moved, m_course->path()));
+    QVERIFY(closed);
+    QCOMPARE(m_messages->errors, QStringList());
+    QCOMPARE(m_messages->infos, QStringList());
+    QCOMPARE(m_course->readFile("log.log"), QByteArray("A\r\nT\r\n"));
 }
 
 void TestMainWindow::menuIconStandsBeforeItsCaption_data()
@@ -326,8 +353,8 @@ void TestMainWindow::menuCommandTheKeysAreOnIsMarked()
     QMenuBar *bar = component<QMenuBar>(m_form, "MainMenu1");
     const QColor highlight = bar->palette().color(QPalette::Highlight);
     // The share of an item's pixels in the highlight colour.
-    const auto marked = [&](const char *name) {
-        const QImage shot = bar->grab(bar->actionGeometry(component<QAction>(m_form, name))).toImage();
+    const auto marked = [&](QAction *item) {
+        const QImage shot = bar->grab(bar->actionGeometry(item)).toImage();
         int hits = 0;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x)
@@ -335,7 +362,11 @@ void TestMainWindow::menuCommandTheKeysAreOnIsMarked()
         }
         return double(hits) / (shot.width() * shot.height());
     };
-    QVERIFY(marked("nn1") < 0.1);
+    QAction *first = component<QAction>(m_form, "nn1");
+    // The last command, a menu without an icon.
+    QAction *last = component<QMenu>(m_form, "pageMenu")->menuAction();
+    QVERIFY(last->icon().isNull());
+    QVERIFY(marked(first) < 0.1);
 
     // Alt pressed and let go alone: the keys go to the menu bar, on its first command.
     QWidget *keys = QApplication::focusWidget();
@@ -347,17 +378,17 @@ void TestMainWindow::menuCommandTheKeysAreOnIsMarked()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(keys, &release);
     QTRY_VERIFY(bar->hasFocus());
-    QCOMPARE(bar->activeAction(), component<QAction>(m_form, "nn1"));
+    QCOMPARE(bar->activeAction(), first);
     // The command the keys are on is marked, with an icon or without.
-    QVERIFY2(marked("nn1") > 0.3, qPrintable(QString::number(marked("nn1"))));
+    QVERIFY2(marked(first) > 0.3, qPrintable(QString::number(marked(first))));
     QTest::keyClick(bar, Qt::Key_Left);
-    QCOMPARE(bar->activeAction(), component<QAction>(m_form, "N3"));
-    QVERIFY2(marked("N3") > 0.3, qPrintable(QString::number(marked("N3"))));
-    QVERIFY(marked("nn1") < 0.1);
+    QCOMPARE(bar->activeAction(), last);
+    QVERIFY2(marked(last) > 0.3, qPrintable(QString::number(marked(last))));
+    QVERIFY(marked(first) < 0.1);
     // Esc gives the keys back to the tree.
     QTest::keyClick(bar, Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), keys);
-    QVERIFY(marked("N3") < 0.1);
+    QVERIFY(marked(last) < 0.1);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestMainWindow)

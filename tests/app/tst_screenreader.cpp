@@ -2,6 +2,7 @@
 #include "AccessibleTree.h"
 #include "TestCourse.h"
 #include "WindowManager.h"
+#include "Xdotool.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -22,14 +23,6 @@ const QString Learner = QStringLiteral("Petrov Ivan");
 const QString Group = QStringLiteral("EL-12");
 constexpr int Questions = 5;
 const QString Letters = QStringLiteral("ABCDE");
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 
 // Keys pressed one after another, as a learner presses them.
 void press(const QStringList &keys)
@@ -147,6 +140,9 @@ private:
     // The first object of the window, depth first, that says it has the focus
     // (a list's current item says so also while the list has not).
     AccessibleNode focused(const AccessibleNode &window) const;
+    // Alt, then Left until the screen reader says the menu bar's command of
+    // that caption has the keys, then Enter.
+    void chooseMenuCommand(const QString &caption);
 
     std::unique_ptr<TestCourse> m_course;
     std::unique_ptr<AccessibilityBus> m_bus;
@@ -241,6 +237,25 @@ AccessibleNode TestScreenReader::focused(const AccessibleNode &window) const
     });
 }
 
+void TestScreenReader::chooseMenuCommand(const QString &caption)
+{
+    const AccessibleNode main = window("Обучающая система");
+    press({"alt"});
+    QString on;
+    for (int step = 0; step < 16; ++step) {
+        const AccessibleNode item = m_tree->find(main, [&](const AccessibleNode &node) {
+            return m_tree->role(node) == "menu item" && m_tree->states(node).contains("focused");
+        });
+        on = m_tree->name(item).trimmed();
+        if (on == caption) {
+            press({"Return"});
+            return;
+        }
+        press({"Left"});
+    }
+    QFAIL(qPrintable(QStringLiteral("the keys never reached \"%1\" in the menu bar (last on \"%2\")").arg(caption, on)));
+}
+
 void TestScreenReader::pagesAreReadOut_data()
 {
     QTest::addColumn<QString>("windowTitle");
@@ -259,14 +274,13 @@ void TestScreenReader::pagesAreReadOut_data()
     QTest::newRow("a lesson kept as a web archive")
         << "Обучающая система" << "Страница урока" << QStringList{"Down", "Down"}
         << QStringList{"heading: Урок из архива", "Текст урока в веб-архиве."};
-    // The menu bar by Alt; from its first command, Left goes round to "Выход", then "О программе".
+    // "menu:" a command of the menu bar, reached by Alt and the arrow keys, and Enter.
     QTest::newRow("the help page, by the menu bar")
-        << "Обучающая система" << "Страница урока" << QStringList{"alt", "Left", "Left", "Return"}
+        << "Обучающая система" << "Страница урока" << QStringList{"menu:О программе"}
         << QStringList{"heading: Справка", "Стрелки выбирают тему урока."};
-    // "Начать тестирование" stands left of "Пароль", left of "О программе"; then "Начать  тест" and the first slot.
+    // Then "Начать  тест" and the first slot.
     QTest::newRow("a test question")
-        << "Тестирование" << "Страница вопроса"
-        << QStringList{"Down", "alt", "Left", "Left", "Left", "Left", "Return", "Return", "Right"}
+        << "Тестирование" << "Страница вопроса" << QStringList{"Down", "menu:Начать тестирование", "Return", "Right"}
         << QStringList{"Правильный ответ:"};
 }
 
@@ -281,6 +295,13 @@ void TestScreenReader::pagesAreReadOut()
     if (QTest::currentTestFailed())
         return;
     for (const QString &key : keys) {
+        if (key.startsWith("menu:")) {
+            chooseMenuCommand(key.mid(5));
+            if (QTest::currentTestFailed())
+                return;
+            QTest::qWait(1500);
+            continue;
+        }
         press({key});
         // A topic chosen opens its page, and a window opened takes the keys, before the next key.
         QTest::qWait(key == "Down" || key == "Return" ? 1500 : 300);
@@ -308,12 +329,9 @@ void TestScreenReader::wholeTestTakenWithKeys()
     QTRY_VERIFY_WITH_TIMEOUT(m_tree->readOut(document(main, "Страница урока")).contains("heading: Закон Ома"), 20000);
 
     // "Начать тестирование" from the menu bar; the test window opens with the keys on "Начать  тест".
-    press({"alt", "Left", "Left", "Left", "Left"});
-    const AccessibleNode menuItem = m_tree->find(main, [&](const AccessibleNode &node) {
-        return m_tree->role(node) == "menu item" && m_tree->states(node).contains("focused");
-    });
-    QCOMPARE(m_tree->name(menuItem).trimmed(), QString("Начать тестирование"));
-    press({"Return"});
+    chooseMenuCommand("Начать тестирование");
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(window("Тестирование").isValid(), 20000);
     const AccessibleNode testWindow = window("Тестирование");
     QTRY_COMPARE_WITH_TIMEOUT(m_tree->name(focused(testWindow)), QString("Начать  тест"), 10000);

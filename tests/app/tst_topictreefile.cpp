@@ -41,6 +41,7 @@ private slots:
     void missingFileMessage();
     void writeIntoMissingFolderFails();
     void failedWriteKeepsOldFile();
+    void replaceRefusedAtTheLastMomentKeepsOldFile();
 };
 
 void TestTopicTreeFile::parse_data()
@@ -196,6 +197,25 @@ void TestTopicTreeFile::failedWriteKeepsOldFile()
     QVERIFY(failed);
     QCOMPARE(course.readFile("log.log"), old);
     QCOMPARE(QDir(course.path()).entryList(QDir::Files), QStringList{"log.log"});
+}
+
+void TestTopicTreeFile::replaceRefusedAtTheLastMomentKeepsOldFile()
+{
+    // What a save does when another copy wrote the file while ours was being written.
+    TestCourse course(false);
+    const QByteArray old("Old root\r\n");
+    course.writeFile("log.log", old);
+    bool asked = false;
+    QVERIFY(!TopicTreeFile::writeBytes(course.filePath("log.log"), "New root\r\n", [&] {
+        asked = true;
+        return false;
+    }));
+    QVERIFY(asked);
+    QCOMPARE(course.readFile("log.log"), old);
+    QCOMPARE(QDir(course.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.log"});
+
+    QVERIFY(TopicTreeFile::writeBytes(course.filePath("log.log"), "New root\r\n", [] { return true; }));
+    QCOMPARE(course.readFile("log.log"), QByteArray("New root\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestTopicTreeFile)

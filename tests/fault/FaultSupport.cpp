@@ -112,17 +112,32 @@ void FaultCourse::giveTo(const QString &user) const
     QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), user, path()}), 0);
 }
 
-ProgramUnderFault::ProgramUnderFault(const QString &folder, const QStringList &wrapper)
-    : m_home(std::make_unique<QTemporaryDir>())
+void FaultCourse::addTest() const
 {
-    // A home of its own, open to another user: WebEngine keeps its profile there.
-    QFile::setPermissions(m_home->path(), QFile::Permissions(0x7777));
+    QByteArray key;
+    for (int question = 1; question <= 10; ++question) {
+        key += char('A' + rightAnswer(question) - 1) + QByteArray("\r\n");
+        writeFile(QStringLiteral("testy/u1/%1.htm").arg(question),
+                  QStringLiteral("<html><body>Вопрос %1</body></html>").arg(question).toUtf8());
+    }
+    writeFile(QStringLiteral("testy/u1/otwet.txt"), key);
+    const QStringList updated = rows(QStringLiteral("UPDATE urok SET test = 'testy\\u1\\otwet.txt' WHERE urok = 'Урок 1'"));
+    if (!updated.isEmpty())
+        qFatal("fault course: %s", qPrintable(updated.join(QLatin1Char(' '))));
+}
+
+ProgramUnderFault::ProgramUnderFault(const QString &folder, const QStringList &wrapper, const QString &home)
+    : m_home(home.isEmpty() ? std::make_unique<QTemporaryDir>() : nullptr)
+{
+    // A home open to another user: WebEngine keeps its profile there.
+    const QString homePath = m_home ? m_home->path() : home;
+    QFile::setPermissions(homePath, QFile::Permissions(0x7777));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-    environment.insert(QStringLiteral("HOME"), m_home->path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
+    environment.insert(QStringLiteral("HOME"), homePath);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), homePath);
     environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     environment.remove(QStringLiteral("XDG_CACHE_HOME"));
@@ -240,6 +255,12 @@ QStringList ProgramUnderFault::errors(const QStringList &lines)
     return found;
 }
 
+QStringList asNobody()
+{
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--")};
+}
+
 QStringList writtenGroups(const QStringList &lines, const QString &group)
 {
     QStringList groups;
@@ -249,4 +270,18 @@ QStringList writtenGroups(const QStringList &lines, const QString &group)
             groups << QStringLiteral("%1-%2").arg(group, words.value(1));
     }
     return groups;
+}
+
+QList<int> numbersAfter(const QStringList &lines, const QString &word)
+{
+    QList<int> numbers;
+    for (const QString &line : lines) {
+        QStringList words = line.split(QLatin1Char(' '));
+        if (words.value(0) != word)
+            continue;
+        words.removeFirst();
+        for (const QString &number : std::as_const(words))
+            numbers << number.toInt();
+    }
+    return numbers;
 }

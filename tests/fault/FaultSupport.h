@@ -32,16 +32,23 @@ public:
     // Gives the folder and everything in it to `user` (chown -R).
     void giveTo(const QString &user) const;
 
+    // Gives "Урок 1" a test of ten questions whose answers run B, C, D, E, A,
+    // ...; the right answer (1 to 5) of a question.
+    void addTest() const;
+    static int rightAnswer(int question) { return question % 5 + 1; }
+
 private:
     QTemporaryDir m_dir;
 };
 
 // The program under a fault: korvelta-fault-program in the course folder,
 // optionally started through a wrapper (runuser, prlimit), killed at the end.
+// Its home is a folder of its own, or `home` when given (open to any user):
+// the user's data that a later start of the program finds again.
 class ProgramUnderFault final
 {
 public:
-    explicit ProgramUnderFault(const QString &folder, const QStringList &wrapper = {});
+    explicit ProgramUnderFault(const QString &folder, const QStringList &wrapper = {}, const QString &home = QString());
     ~ProgramUnderFault();
     ProgramUnderFault(const ProgramUnderFault &) = delete;
     ProgramUnderFault &operator=(const ProgramUnderFault &) = delete;
@@ -74,5 +81,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
+// The wrapper that runs the program as the user "nobody". setpriv changes user
+// in place (runuser would fork): a kill reaches the program itself.
+QStringList asNobody();
+
 // Every "written i KEY" line of a burst, as "GROUP-i" in step order.
 QStringList writtenGroups(const QStringList &lines, const QString &group);
+
+// The numbers of the line that starts with `word`: "slots 3 1 4 ...".
+QList<int> numbersAfter(const QStringList &lines, const QString &word);

@@ -14,11 +14,20 @@
 //                        "written i KEY" once the visit row is stored, "pending i"
 //                        otherwise; with "stop", stops at the first pending step
 //   burst-for SECONDS GROUP   the same for a time
+//   add-topic TITLE      add a root topic, as the lesson editor does
+//   remove-topic TITLE   remove the first topic with this text, as the lesson editor does
 //   close                close the main window: "closed" or "open"
+//   answer-questions yes|no   how questions such as "Продолжить незаконченный тест?" are answered
+//   test-start           open the test window and press "Начать  тест"
+//   test-answer SLOT LETTER   open a slot by its number button and press an answer button (A to E)
+//   test-slots           "slots Q1 ... Q40" (the question of each slot) and "chosen C1 ... C40"
+//   test-finish          press "Закончить  тест": "result RIGHT WRONG"
+//   test-ok              press "Ок" in the result window
 //   save-trees           write log.log over and over, two trees in turn, as
 //                        closing the window does: "saved A" / "saved B"
 //   journal              "journal STATE ROWS": the journal cursor's state
 //   ping                 "pong": the program still answers
+// Questions the program asks are printed as "question TEXT".
 #include "Components.h"
 #include "FaultTrees.h"
 #include "LessonPaths.h"
@@ -27,13 +36,17 @@
 #include "ProgramWindows.h"
 #include "TableCursor.h"
 #include "TopicTreeFile.h"
+#include "TestRun.h"
 #include "Unit1.h"
+#include "Unit13.h"
 #include "Unit2.h"
+#include "Unit5.h"
 #include "Unit6.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -81,6 +94,36 @@ public:
             burst(words.value(1).toInt(), -1, words.value(2), words.value(3) == QLatin1String("stop"));
         } else if (command == QLatin1String("burst-for")) {
             burst(0, words.value(1).toInt(), words.value(2), false);
+        } else if (command == QLatin1String("add-topic")) {
+            Messages::guarded([&] { Form1->addTopic(line.section(QLatin1Char(' '), 1), false); });
+        } else if (command == QLatin1String("remove-topic")) {
+            choose(line.section(QLatin1Char(' '), 1));
+            Messages::guarded([] { Form1->removeSelectedTopic(); });
+        } else if (command == QLatin1String("answer-questions")) {
+            m_messages.answer = words.value(1) == QLatin1String("yes");
+        } else if (command == QLatin1String("test-start")) {
+            Form1->nn5Click();
+            component<QPushButton>(Form13, QStringLiteral("BitBtn41"))->click();
+        } else if (command == QLatin1String("test-answer")) {
+            component<QPushButton>(Form13, QStringLiteral("BitBtn%1").arg(words.value(1).toInt()))->click();
+            const int answer = words.value(2).isEmpty() ? 0 : words.value(2).at(0).unicode() - 'A';
+            component<QPushButton>(Form13, QStringLiteral("BitBtn%1").arg(43 + answer))->click();
+        } else if (command == QLatin1String("test-slots")) {
+            QStringList questions;
+            QStringList chosen;
+            const TestSession &state = m_windows.testRun().state();
+            for (int slot = 1; slot <= TestSession::SlotCount; ++slot) {
+                questions << QString::number(state.TestSlot[slot].question);
+                chosen << QString::number(state.TestSlot[slot].chosen);
+            }
+            say(QStringLiteral("slots ") + questions.join(QLatin1Char(' ')));
+            say(QStringLiteral("chosen ") + chosen.join(QLatin1Char(' ')));
+        } else if (command == QLatin1String("test-finish")) {
+            component<QPushButton>(Form13, QStringLiteral("BitBtn42"))->click();
+            const TestSession &state = m_windows.testRun().state();
+            say(QStringLiteral("result %1 %2").arg(state.RightCount).arg(state.WrongCount));
+        } else if (command == QLatin1String("test-ok")) {
+            component<QPushButton>(Form5, QStringLiteral("Button1"))->click();
         } else if (command == QLatin1String("close")) {
             say(Form1->close() ? QStringLiteral("closed") : QStringLiteral("open"));
         } else if (command == QLatin1String("save-trees")) {
@@ -160,6 +203,8 @@ private:
         }
         for (; m_infosShown < m_messages.infos.size(); ++m_infosShown)
             say(QStringLiteral("info ") + m_messages.infos.at(m_infosShown));
+        for (; m_questionsAsked < m_messages.questions.size(); ++m_questionsAsked)
+            say(QStringLiteral("question ") + m_messages.questions.at(m_questionsAsked));
         return errors;
     }
 
@@ -169,6 +214,7 @@ private:
     QTreeWidget *m_tree;
     int m_errorsShown = 0;
     int m_infosShown = 0;
+    int m_questionsAsked = 0;
 };
 
 } // namespace

@@ -87,10 +87,6 @@ private:
     QByteArray m_output;
 };
 
-// setpriv changes user in place (runuser would fork): a kill reaches the program itself.
-const QStringList AsNobody = {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                              QStringLiteral("--clear-groups"), QStringLiteral("--")};
-
 bool setMode(const QString &path, int mode)
 {
     return QProcess::execute(QStringLiteral("chmod"), {QString::number(mode, 8), path}) == 0;
@@ -144,17 +140,21 @@ void TestJournalFaults::refusedWriteIsStoredLater()
 
     QStringList wrapper;
     if (fault == Fault::ReadOnlyFolder)
-        wrapper = AsNobody;
+        wrapper = asNobody();
     if (fault == Fault::ReadOnlyFile) {
         course.giveTo(QStringLiteral("nobody"));
         QVERIFY(setMode(database, 0444));
-        wrapper = AsNobody;
+        wrapper = asNobody();
     }
     if (fault == Fault::FileSizeLimit) {
         // The shell ignores the signal that would end the program, so that a
-        // write past the limit fails with EFBIG as on a full disk.
+        // write past the limit fails with EFBIG as on a full disk. The limit
+        // counts the page engine's shared memory too, which lives in files
+        // (Qt 6.8's sizes regions of up to 2 MiB, and ends the program when it
+        // cannot): 3 MiB leaves it room, and the write-ahead log, folded back
+        // into the database only at about 4 MiB, reaches it first.
         wrapper = QStringList{QStringLiteral("bash"), QStringLiteral("-c"),
-                              QStringLiteral("trap '' XFSZ; exec prlimit --fsize=98304:unlimited -- \"$@\""), QStringLiteral("bash")};
+                              QStringLiteral("trap '' XFSZ; exec prlimit --fsize=3145728:unlimited -- \"$@\""), QStringLiteral("bash")};
     }
 
     ProgramUnderFault program(course.path(), wrapper);
@@ -191,14 +191,6 @@ void TestJournalFaults::refusedWriteIsStoredLater()
     QCOMPARE(program.command(QStringLiteral("journal")).value(0).section(' ', 1, 1),
              QString::number(int(TableCursor::State::Insert)));
 
-    if (fault == Fault::ReadOnlyFolder) {
-        // The topic tree cannot be written either: the window stays open.
-        const QStringList close = program.command(QStringLiteral("close"));
-        QVERIFY2(close.contains("open"), qPrintable(close.join('\n')));
-        QCOMPARE(ProgramUnderFault::errors(close).size(), 1);
-        QVERIFY2(ProgramUnderFault::errors(close).at(0).startsWith("Cannot create file \"" + course.path()),
-                 qPrintable(close.join('\n')));
-    }
     QCOMPARE(program.command(QStringLiteral("ping")), QStringList{"pong"});
 
     // The fault goes away; the next visit stores the refused one first.

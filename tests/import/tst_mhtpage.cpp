@@ -1,3 +1,4 @@
+#include "PageText.h"
 #include "PageViewer.h"
 #include "Platform.h"
 #include "TestCourse.h"
@@ -40,20 +41,6 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
-QVariant evaluate(QWebEngineView &view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired())
-        QTest::qWait(20);
-    return result;
-}
-
 bool loadPage(PageViewer &viewer, const QString &path)
 {
     QSignalSpy loaded(viewer.view(), &QWebEngineView::loadFinished);
@@ -86,10 +73,10 @@ void TestMhtPage::wordPicturesRender()
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\URok1.mht")));
 
     // The page's own text arrives decoded from its windows-1251 part.
-    QCOMPARE(evaluate(*viewer.view(), QStringLiteral("document.title")).toString(), QStringLiteral("Урок 1. Закон Ома"));
+    QCOMPARE(pageScriptValue(viewer.view(), QStringLiteral("document.title")).toString(), QStringLiteral("Урок 1. Закон Ома"));
     const QString script = QStringLiteral("(function(){var i=document.getElementById('%1');"
                                           "return i && i.complete ? i.naturalWidth : -1;})()").arg(image);
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*viewer.view(), script).toInt(), width, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(viewer.view(), script).toInt(), width, 10000);
 }
 
 void TestMhtPage::archiveLoader_data()
@@ -155,7 +142,7 @@ void TestMhtPage::pageWithoutDeclaredCharset()
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\urok3.htm")));
-    QCOMPARE(evaluate(*viewer.view(), QStringLiteral("document.title")).toString(),
+    QCOMPARE(pageScriptValue(viewer.view(), QStringLiteral("document.title")).toString(),
              QStringLiteral("Урок 3. Последовательное соединение"));
 }
 
@@ -175,7 +162,7 @@ void TestMhtPage::pictureInOtherLetterCase()
     const QImage expected = QImage::fromData(png);
     const QString script = QStringLiteral("(function(){var i=document.getElementById('ris');"
                                           "return i && i.complete ? i.naturalWidth : -1;})()");
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*viewer.view(), script).toInt(), expected.width(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(viewer.view(), script).toInt(), expected.width(), 10000);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestMhtPage)

@@ -130,7 +130,7 @@ void TestDbUpload::upload_data()
     const QStringList force{"upload", "--force"};
     QTest::newRow("empty tables: copied") << "" << "" << upload << 0 << true
                                           << "5 journal rows";
-    QTest::newRow("no tables yet: created and copied") << "DROP TABLE urok, jurnal, pas" << "" << upload << 0 << true
+    QTest::newRow("no tables yet: created and copied") << "DROP TABLE otvety, urok, jurnal, pas" << "" << upload << 0 << true
                                                        << "9 lessons";
     QTest::newRow("lessons but an empty journal: replaced")
         << "INSERT INTO urok (urok) VALUES ('old')" << "" << upload << 0 << true << "Copied";

@@ -128,6 +128,8 @@ void TestServerRoles::learnersRoleHoldsOnlyItsRights_data()
     QTest::newRow("read the password") << "SELECT pas FROM pas" << false;
     QTest::newRow("read the keys") << "SELECT * FROM korvelta_test_key" << false;
     QTest::newRow("read the gradings") << "SELECT * FROM korvelta_grading" << false;
+    QTest::newRow("read the answers kept") << "SELECT * FROM otvety" << false;
+    QTest::newRow("delete the answers kept") << "DELETE FROM otvety" << false;
     QTest::newRow("change a key") << "UPDATE korvelta_test_key SET answer = 1" << false;
     QTest::newRow("change a lesson") << "UPDATE urok SET test = NULL" << false;
     QTest::newRow("add a lesson") << "INSERT INTO urok (urok) VALUES ('x')" << false;
@@ -279,6 +281,8 @@ void TestServerRoles::learnerRunsTheProgram()
     Form5->findChild<QPushButton *>("Button1")->click();
     // The second finish graded the test again: an attempt of its own.
     QCOMPARE(journal().mid(1), (QStringList{graded, graded}));
+    // Each grading keeps its forty answers beside its row, for the teacher alone.
+    QCOMPARE(m_course->rows("SELECT count(*), sum(verno) FROM otvety"), QStringList{"80|48"});
     QCOMPARE(m_messages->errors, QStringList());
 }
 

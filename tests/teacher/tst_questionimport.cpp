@@ -28,7 +28,7 @@
 namespace {
 
 const QString Lesson = QStringLiteral("Закон Ома");
-const QString BankFilter = QStringLiteral("Вопросы Aiken и GIFT|*.txt;*.gift|Все файлы|*.*");
+const QString BankFilter = QStringLiteral("Вопросы Aiken, GIFT и Moodle XML|*.txt;*.gift;*.xml|Все файлы|*.*");
 
 // Seven questions whose right answers fall on every letter; the same bank in both formats.
 const QByteArray AikenBank = "Единица силы тока?\nA. ампер\nB. вольт\nC. ом\nANSWER: A\n\n"
@@ -46,6 +46,39 @@ const QByteArray GiftBank = "// Единицы\n::1::Единица силы т�
                             "::6::I = U / R — это закон…{\n~Джоуля\n=Ома\n~Кулона\n}\n\n"
                             "::7::Амперметр включают{~параллельно =последовательно}\n\n"
                             "Земля круглая{T}\n";
+
+// The same bank as Moodle exports it, a picture with the last question and a true/false question after it.
+QByteArray moodleBank()
+{
+    int number = 0;
+    const auto question = [&number](const QString &text, const QStringList &options, int right,
+                                    const QString &files = {}) {
+        QString answers;
+        for (int i = 0; i < options.size(); ++i) {
+            answers += QStringLiteral("<answer fraction=\"%1\" format=\"html\"><text><![CDATA[<p>%2</p>]]></text>"
+                                      "</answer>")
+                           .arg(i + 1 == right ? 100 : 0)
+                           .arg(options.at(i));
+        }
+        return QStringLiteral("<question type=\"multichoice\"><name><text>%1</text></name><questiontext format=\"html\">"
+                              "<text><![CDATA[%2]]></text>%3</questiontext><single>true</single>%4</question>\n")
+            .arg(QStringLiteral("Вопрос %1").arg(++number), text, files, answers);
+    };
+    QString bank = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n");
+    bank += question("<p>Единица силы тока?</p>", {"ампер", "вольт", "ом"}, 1);
+    bank += question("<p>Единица напряжения?</p>", {"ампер", "вольт"}, 2);
+    bank += question("<p>Единица сопротивления?</p>", {"ватт", "вольт", "ом", "фарад"}, 3);
+    bank += question("<p>Единица мощности?</p>", {"ом", "вольт", "ампер", "ватт", "джоуль"}, 4);
+    bank += question("<p>Единица работы?</p>", {"ом", "вольт", "ампер", "ватт", "джоуль"}, 5);
+    bank += question("<p>I = U / R — это закон…</p>", {"Джоуля", "Ома", "Кулона"}, 2);
+    bank += question("<p>Амперметр включают</p><p><img src=\"@@PLUGINFILE@@/%D1%81%D1%85%D0%B5%D0%BC%D0%B0.png\"></p>",
+                     {"параллельно", "последовательно"}, 2,
+                     "<file name=\"схема.png\" path=\"/\" encoding=\"base64\">"
+                     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR42mP4z8AAAAMBAQAY3Y2wAAAAAElFTkSuQmCC</file>");
+    bank += QStringLiteral("<question type=\"truefalse\"><name><text>Земля</text></name><questiontext format=\"html\">"
+                           "<text>Земля круглая</text></questiontext></question>\n</quiz>\n");
+    return bank.toUtf8();
+}
 
 // The right option of each question, as the teacher wrote it.
 const std::map<QString, QString> RightAnswers = {
@@ -128,6 +161,8 @@ void TestQuestionImport::importedTestTakenToFullMarks_data()
     QTest::newRow("Aiken, the folder not made yet") << "ohm.txt" << AikenBank << "" << false;
     QTest::newRow("GIFT, a true/false question left out; an empty folder made in the dialog")
         << "ohm.gift" << GiftBank << "ohm.gift:20: вопрос «верно/неверно» пропущен" << true;
+    QTest::newRow("Moodle XML with a picture, a true/false question left out")
+        << "ohm.xml" << moodleBank() << "ohm.xml:10: «Земля»: вопрос «верно/неверно» пропущен" << false;
 }
 
 void TestQuestionImport::importedTestTakenToFullMarks()
@@ -154,6 +189,7 @@ void TestQuestionImport::importedTestTakenToFullMarks()
     QCOMPARE(testValue(), QString("testy\\ohm\\otwet.txt"));
     QCOMPARE(component<DBEdit>(Form4, "DBEdit4")->text(), QString("testy\\ohm\\otwet.txt"));
     QCOMPARE(DataModule2->Turok->state(), TableCursor::State::Browse);
+    QCOMPARE(QFile::exists(m_course->filePath("testy/ohm/схема.png")), bankName.endsWith(".xml"));
 
     Form1->nn5Click();
     QVERIFY(Form13->isVisible());
@@ -169,10 +205,14 @@ void TestQuestionImport::importedTestTakenToFullMarks()
         const QStringList lines = shownLines(page);
         QVERIFY2(lines.size() >= 3 && RightAnswers.count(lines.first()), qPrintable(lines.join(u'|')));
         const QString right = RightAnswers.at(lines.first());
+        // The options follow the question, and its picture where it has one.
         int letter = -1;
-        for (int i = 1; i < lines.size(); ++i) {
-            if (lines.at(i) == QStringLiteral("%1) %2").arg(QChar(u'A' + i - 1)).arg(right))
-                letter = i - 1;
+        for (int i = 1, option = 0; i < lines.size(); ++i) {
+            if (!lines.at(i).startsWith(QStringLiteral("%1) ").arg(QChar(u'A' + option))))
+                continue;
+            if (lines.at(i) == QStringLiteral("%1) %2").arg(QChar(u'A' + option)).arg(right))
+                letter = option;
+            ++option;
         }
         QVERIFY2(letter >= 0, qPrintable(lines.join(u'|')));
         answerButtons().at(letter)->click();
@@ -201,7 +241,7 @@ void TestQuestionImport::refusedImportChangesNothing_data()
         << QStringList{"<course>/bank.txt", "<course>/testy/new"}
         << QStringList{"Вопросы не импортированы: в файле <course>/bank.txt ошибок: 2. Ничего не записано; "
                        "исправьте файл и повторите импорт.\n"
-                       "<course>/bank.txt:3: вариант F вне A–E: в окне теста пять кнопок ответа\n"
+                       "<course>/bank.txt:3: вариант F не на своём месте: варианты идут по порядку, здесь ожидается B\n"
                        "<course>/bank.txt:9: ANSWER: C, но варианта C у вопроса нет"}
         << "";
     QTest::newRow("bank that cannot be read") << QByteArray() << QStringList{"<course>/missing.txt", "<course>/testy/new"}

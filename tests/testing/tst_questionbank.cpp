@@ -1,3 +1,4 @@
+#include "BankRemarks.h"
 #include "CourseSchema.h"
 #include "QuestionBank.h"
 
@@ -8,33 +9,11 @@ namespace {
 
 const QString Bank = QStringLiteral("bank.txt");
 
-// A question as "text|option;option|right letter", so a row reads like the bank.
-QStringList brief(const std::vector<BankQuestion> &questions)
-{
-    QStringList out;
-    for (const BankQuestion &question : questions) {
-        out << QStringLiteral("%1|%2|%3")
-                   .arg(question.text, question.options.join(u';'),
-                        question.right ? QString(QuestionBank::letter(question.right)) : QStringLiteral("-"));
-    }
-    return out;
-}
+using BankRemarks::brief;
 
-// Each expected remark is "LINE: fragment": the message must name the bank and
-// that line (none for 0) and contain the fragment; one expected remark for each message given.
 void compareRemarks(const std::vector<FileRemark> &actual, const QStringList &expected)
 {
-    QStringList shown;
-    for (const FileRemark &remark : actual)
-        shown << remark.toString();
-    QVERIFY2(int(actual.size()) == expected.size(), qPrintable(shown.join(u'\n')));
-    for (int i = 0; i < expected.size(); ++i) {
-        const qsizetype colon = expected.at(i).indexOf(QLatin1String(": "));
-        const QString line = expected.at(i).left(colon);
-        const QString prefix = Bank + (line == QLatin1String("0") ? QString() : QLatin1Char(':') + line) + QStringLiteral(": ");
-        QVERIFY2(shown.at(i).startsWith(prefix) && shown.at(i).contains(expected.at(i).mid(colon + 2)),
-                 qPrintable(QStringLiteral("expected %1, got %2").arg(expected.at(i), shown.at(i))));
-    }
+    BankRemarks::compare(actual, expected, Bank);
 }
 
 QString numbered(int count)
@@ -63,6 +42,8 @@ private slots:
     void detectFormat();
     void controlCharacters_data();
     void controlCharacters();
+    void category_data();
+    void category();
     void aikenTextReadsBack();
     void moreQuestionsThanATestHolds();
 };
@@ -72,64 +53,74 @@ void TestQuestionBank::aiken_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("notes");
 
     QTest::newRow("options with . or ), blank lines between questions")
         << "Какая формула выражает закон Ома?\nA. I = U / R\nB) I = U * R\nC. U = I / R\nANSWER: A\n\n\n"
            "Сколько ом в 2,2 кОм?\nA) 220 Ом\nB) 2200 Ом\nC) 22 Ом\nD) 0,22 Ом\nE) 22 000 Ом\nANSWER: B\n"
         << QStringList{"Какая формула выражает закон Ома?|I = U / R;I = U * R;U = I / R|A",
                        "Сколько ом в 2,2 кОм?|220 Ом;2200 Ом;22 Ом;0,22 Ом;22 000 Ом|B"}
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("no blank line: ANSWER: ends a question; CR LF; spaces tidied")
         << "  Первый   вопрос \r\nA.  да\r\nB.\tнет\r\nANSWER:B\r\nВторой\r\nA. x\r\nB. y\r\nANSWER: a\r\n"
-        << QStringList{"Первый вопрос|да;нет|B", "Второй|x;y|A"} << QStringList();
+        << QStringList{"Первый вопрос|да;нет|B", "Второй|x;y|A"} << QStringList() << QStringList();
     QTest::newRow("a question may begin like an option with another letter")
         << "I. Ньютон открыл закон?\nA. тяготения\nB. Ома\nANSWER: A\n"
-        << QStringList{"I. Ньютон открыл закон?|тяготения;Ома|A"} << QStringList();
+        << QStringList{"I. Ньютон открыл закон?|тяготения;Ома|A"} << QStringList() << QStringList();
 
-    QTest::newRow("option outside A to E")
-        << "Вопрос\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: A\n" << QStringList{"Вопрос|1;2;3;4;5|A"}
-        << QStringList{"7: вариант F вне A–E"};
+    QTest::newRow("six options: left out with a note, the next question kept")
+        << "Вопрос\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: F\n\nДругой\nA. да\nB. нет\nANSWER: B\n"
+        << QStringList{"Другой|да;нет|B"} << QStringList()
+        << QStringList{"1: 6 вариантов ответа, а в окне теста пять кнопок ответа, A–E; вопрос пропущен"};
+    QTest::newRow("six options and ANSWER: naming none of them: an error, not a note")
+        << "Вопрос\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: G\n" << QStringList{"Вопрос|1;2;3;4;5;6|-"}
+        << QStringList{"8: ANSWER: G, но варианта G у вопроса нет"} << QStringList();
     QTest::newRow("question without ANSWER: at the end of the file")
         << "Первый\nA. 1\nB. 2\nANSWER: A\n\nВторой\nA. 1\nB. 2\n" << QStringList{"Первый|1;2|A"}
-        << QStringList{"6: вопрос без строки ANSWER:"};
+        << QStringList{"6: вопрос без строки ANSWER:"} << QStringList();
     QTest::newRow("question without ANSWER: before the next question")
         << "Первый\nA. 1\nB. 2\n\nВторой\nA. 1\nB. 2\nANSWER: B\n" << QStringList{"Второй|1;2|B"}
-        << QStringList{"1: вопрос без строки ANSWER:"};
+        << QStringList{"1: вопрос без строки ANSWER:"} << QStringList();
     QTest::newRow("ANSWER: names a letter that has no option")
         << "Вопрос\nA. 1\nB. 2\nC. 3\nANSWER: D\n" << QStringList{"Вопрос|1;2;3|-"}
-        << QStringList{"5: ANSWER: D, но варианта D у вопроса нет"};
+        << QStringList{"5: ANSWER: D, но варианта D у вопроса нет"} << QStringList();
     QTest::newRow("ANSWER: names two letters")
         << "Вопрос\nA. 1\nB. 2\nANSWER: A, B\n" << QStringList{"Вопрос|1;2|-"}
-        << QStringList{"4: должна стоять одна латинская буква варианта, а стоит «A, B»"};
+        << QStringList{"4: должна стоять одна латинская буква варианта, а стоит «A, B»"} << QStringList();
     QTest::newRow("ANSWER: names no letter")
         << "Вопрос\nA. 1\nB. 2\nANSWER:\n" << QStringList{"Вопрос|1;2|-"}
-        << QStringList{"4: не указан правильный вариант"};
+        << QStringList{"4: не указан правильный вариант"} << QStringList();
     QTest::newRow("ANSWER: with a Russian letter")
         << "Вопрос\nA. 1\nB. 2\nANSWER: В\n" << QStringList{"Вопрос|1;2|-"}
-        << QStringList{"4: одна латинская буква варианта, а стоит «В»"};
+        << QStringList{"4: одна латинская буква варианта, а стоит «В»"} << QStringList();
     QTest::newRow("empty question: options right after the last ANSWER:")
         << "Вопрос\nA. 1\nB. 2\nANSWER: A\nA. 3\nB. 4\nANSWER: B\n" << QStringList{"Вопрос|1;2|A", "|3;4|B"}
-        << QStringList{"5: пустой вопрос"};
+        << QStringList{"5: пустой вопрос"} << QStringList();
     QTest::newRow("ANSWER: without a question")
-        << "ANSWER: A\n" << QStringList() << QStringList{"1: строка ANSWER: без вопроса"};
+        << "ANSWER: A\n" << QStringList() << QStringList{"1: строка ANSWER: без вопроса"} << QStringList();
     QTest::newRow("options out of order")
         << "Вопрос\nA. 1\nC. 2\nANSWER: A\n" << QStringList{"Вопрос|1|A"}
-        << QStringList{"3: вариант C не на своём месте"};
+        << QStringList{"3: вариант C не на своём месте"} << QStringList();
     QTest::newRow("option typed with a Russian letter")
         << "Вопрос\nA. 1\nВ. 2\nC. 3\nANSWER: C\n" << QStringList{"Вопрос|1;2;3|C"}
-        << QStringList{"3: русской буквы «В»"};
+        << QStringList{"3: русской буквы «В»"} << QStringList();
     QTest::newRow("question on two lines")
         << "Вопрос\nпродолжение\nA. 1\nB. 2\nANSWER: A\n" << QStringList{"Вопрос|1;2|A"}
-        << QStringList{"2: вторая строка вопроса"};
-    QTest::newRow("one option only") << "Вопрос\nA. 1\nANSWER: A\n" << QStringList{"Вопрос|1|A"}
-                                     << QStringList{"1: у вопроса 1 вариантов"};
+        << QStringList{"2: вторая строка вопроса"} << QStringList();
+    QTest::newRow("one option only: left out with a note")
+        << "Вопрос\nA. 1\nANSWER: A\n\nДругой\nA. да\nB. нет\nANSWER: A\n" << QStringList{"Другой|да;нет|A"}
+        << QStringList() << QStringList{"1: 1 вариант ответа, а нужно от двух до пяти; вопрос пропущен"};
     QTest::newRow("option without text") << "Вопрос\nA. 1\nB.\nANSWER: A\n" << QStringList{"Вопрос|1;|A"}
-                                         << QStringList{"3: вариант B без текста"};
+                                         << QStringList{"3: вариант B без текста"} << QStringList();
     QTest::newRow("every error is listed, in line order")
         << "Один\nA. 1\nB. 2\nANSWER: Z\n\nДва\nA. 1\nF. 2\nB. 3\nANSWER: B\n\nТри\nA. 1\nB. 2\n"
         << QStringList{"Один|1;2|-", "Два|1;3|B"}
-        << QStringList{"4: варианта Z у вопроса нет", "8: вариант F вне A–E", "12: вопрос без строки ANSWER:"};
-    QTest::newRow("empty file") << "\n\n" << QStringList() << QStringList{"0: нет ни одного вопроса"};
+        << QStringList{"4: варианта Z у вопроса нет", "8: вариант F не на своём месте", "12: вопрос без строки ANSWER:"}
+        << QStringList();
+    QTest::newRow("empty file") << "\n\n" << QStringList() << QStringList{"0: нет ни одного вопроса"} << QStringList();
+    QTest::newRow("nothing but questions the test cannot hold")
+        << "Вопрос\nA. 1\nANSWER: A\n" << QStringList() << QStringList{"0: нет ни одного вопроса"}
+        << QStringList{"1: 1 вариант ответа"};
 }
 
 void TestQuestionBank::aiken()
@@ -137,11 +128,12 @@ void TestQuestionBank::aiken()
     QFETCH(QString, text);
     QFETCH(QStringList, questions);
     QFETCH(QStringList, errors);
+    QFETCH(QStringList, notes);
 
     const QuestionBank bank = QuestionBank::parse(text, QuestionBank::Format::Aiken, Bank);
     QCOMPARE(brief(bank.questions), questions);
     compareRemarks(bank.errors, errors);
-    QVERIFY(bank.notes.empty());
+    compareRemarks(bank.notes, notes);
 }
 
 void TestQuestionBank::gift_data()
@@ -189,13 +181,18 @@ void TestQuestionBank::gift_data()
 
     QTest::newRow("no right answer") << "Вопрос {~a ~b}\n" << QStringList{"Вопрос|a;b|-"}
                                      << QStringList{"1: нет правильного ответа"} << QStringList();
-    QTest::newRow("two right answers: the line of the second")
-        << "Вопрос {\n=a\n~b\n=c\n}\n" << QStringList{"Вопрос|a;b;c|A"}
-        << QStringList{"4: второй правильный ответ"} << QStringList();
-    QTest::newRow("six answers") << "Вопрос {=1 ~2 ~3 ~4 ~5 ~6}\n" << QStringList{"Вопрос|1;2;3;4;5;6|A"}
-                                 << QStringList{"1: 6 вариантов ответа"} << QStringList();
-    QTest::newRow("one answer") << "Вопрос {~%100%1}\n" << QStringList{"Вопрос|1|A"}
-                                << QStringList{"1: один вариант ответа"} << QStringList();
+    QTest::newRow("two right answers: left out with a note, the next question kept")
+        << "Вопрос {\n=a\n~b\n=c\n}\n\nДругой {=да ~нет}\n" << QStringList{"Другой|да;нет|A"} << QStringList()
+        << QStringList{"1: вопрос с несколькими правильными ответами «=» пропущен"};
+    QTest::newRow("six answers: left out with a note, the next question kept")
+        << "Вопрос {=1 ~2 ~3 ~4 ~5 ~6}\n\nДругой {=да ~нет}\n" << QStringList{"Другой|да;нет|A"} << QStringList()
+        << QStringList{"1: 6 вариантов ответа, а в окне теста пять кнопок ответа, A–E; вопрос пропущен"};
+    QTest::newRow("one answer: left out with a note")
+        << "Вопрос {~%100%1}\n\nДругой {=да ~нет}\n" << QStringList{"Другой|да;нет|A"} << QStringList()
+        << QStringList{"1: 1 вариант ответа, а нужно от двух до пяти; вопрос пропущен"};
+    QTest::newRow("six answers, none of them right: an error, not a note")
+        << "Вопрос {~1 ~2 ~3 ~4 ~5 ~6}\n" << QStringList{"Вопрос|1;2;3;4;5;6|-"}
+        << QStringList{"1: нет правильного ответа"} << QStringList();
     QTest::newRow("empty answer") << "Вопрос {\n=a\n~\n}\n" << QStringList{"Вопрос|a;|A"}
                                   << QStringList{"3: пустой вариант ответа"} << QStringList();
     QTest::newRow("empty question") << "\n\n::Заголовок:: {=a ~b}\n" << QStringList{"|a;b|A"}
@@ -209,9 +206,10 @@ void TestQuestionBank::gift_data()
     QTest::newRow("two answer blocks") << "Вопрос {=a ~b} и ещё {=c ~d}\n" << QStringList()
                                        << QStringList{"1: второй блок ответов"} << QStringList();
     QTest::newRow("every error listed, notes kept")
-        << "Один {~a ~b}\n\nДва {T}\n\nТри {=a =b ~c}\n" << QStringList{"Один|a;b|-", "Три|a;b;c|A"}
-        << QStringList{"1: нет правильного ответа", "5: второй правильный ответ"}
-        << QStringList{"3: вопрос «верно/неверно» пропущен"};
+        << "Один {~a ~b}\n\nДва {T}\n\nТри {=a ~b\n~}\n\nЧетыре {=a =b ~c}\n"
+        << QStringList{"Один|a;b|-", "Три|a;b;|A"}
+        << QStringList{"1: нет правильного ответа", "6: пустой вариант ответа"}
+        << QStringList{"3: вопрос «верно/неверно» пропущен", "8: несколькими правильными ответами «=» пропущен"};
     QTest::newRow("nothing but skipped questions")
         << "Земля круглая {T}\n" << QStringList() << QStringList{"0: нет ни одного вопроса"}
         << QStringList{"1: вопрос «верно/неверно» пропущен"};
@@ -299,6 +297,66 @@ void TestQuestionBank::controlCharacters()
     const QuestionBank bank =
         QuestionBank::parse(text, gift ? QuestionBank::Format::Gift : QuestionBank::Format::Aiken, Bank);
     compareRemarks(bank.errors, errors);
+}
+
+void TestQuestionBank::category_data()
+{
+    QTest::addColumn<bool>("gift");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("a category keeps its subcategories' questions, and counts those left out")
+        << true << "Электричество" << QStringList{"Ток?|ампер;вольт|A", "Ом?|да;нет|A"} << QStringList()
+        << QStringList{"0: вопросов вне категории «Электричество»: 2, они не импортированы",
+                       "15: вопрос «верно/неверно» пропущен"};
+    QTest::newRow("the path as the bank writes it, in other letter case; notes only from inside it")
+        << true << "$course$/top/электричество/закон ома" << QStringList{"Ом?|да;нет|A"} << QStringList()
+        << QStringList{"0: вопросов вне категории «$course$/top/электричество/закон ома»: 3",
+                       "15: вопрос «верно/неверно» пропущен"};
+    QTest::newRow("\"//\" is a slash inside a name")
+        << true << "Механика//кинематика" << QStringList{"Путь?|метр;литр|A"} << QStringList()
+        << QStringList{"0: вопросов вне категории «Механика//кинематика»: 3", "18: вопрос «верно/неверно» пропущен"};
+    QTest::newRow("the start of a name is no category")
+        << true << "Электро" << QStringList() << QStringList{"0: в банке нет категории «Электро»; в нём есть: "
+                                                             "Электричество; Электричество/Закон Ома; Механика/кинематика"}
+        << QStringList();
+    QTest::newRow("an Aiken bank has no categories")
+        << false << "Электричество" << QStringList()
+        << QStringList{"0: в банке нет категорий, а выбрана категория «Электричество»"} << QStringList();
+    QTest::newRow("no category chosen: every question")
+        << true << "" << QStringList{"Ток?|ампер;вольт|A", "Ом?|да;нет|A", "Путь?|метр;литр|A"} << QStringList()
+        << QStringList{"15: вопрос «верно/неверно» пропущен", "18: вопрос «верно/неверно» пропущен"};
+}
+
+// "--category" of an import: the questions under one category of a GIFT bank.
+void TestQuestionBank::category()
+{
+    QFETCH(bool, gift);
+    QFETCH(QString, category);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, notes);
+    const QString text = gift ? QStringLiteral("$CATEGORY: $course$/top/Электричество\n\n"
+                                               "Ток? {=ампер ~вольт}\n\n"
+                                               "$CATEGORY: $course$/top/Электричество/Закон Ома\n"
+                                               "\n"
+                                               "Ом? {=да ~нет}\n\n"
+                                               "// о кинематике\n"
+                                               "$CATEGORY: $course$/top/Механика//кинематика\n"
+                                               "Путь? {=метр ~литр}\n\n"
+                                               "$CATEGORY: $course$/top/Электричество/Закон Ома\n"
+                                               "\n"
+                                               "Ом всегда прав {T}\n\n"
+                                               "$CATEGORY: $module$/Механика//кинематика\n"
+                                               "Земля круглая {T}\n")
+                              : QStringLiteral("Ток?\nA. ампер\nB. вольт\nANSWER: A\n");
+    const QuestionBank bank =
+        QuestionBank::parse(text, gift ? QuestionBank::Format::Gift : QuestionBank::Format::Aiken, Bank, category);
+    QCOMPARE(brief(bank.questions), questions);
+    compareRemarks(bank.errors, errors);
+    compareRemarks(bank.notes, notes);
 }
 
 void TestQuestionBank::aikenTextReadsBack()

@@ -1,5 +1,6 @@
 #include "AnswerKeyFile.h"
 #include "AppError.h"
+#include "CourseSchema.h"
 #include "TestCourse.h"
 #include "TestFolder.h"
 #include "TestFolderCommands.h"
@@ -43,6 +44,20 @@ const std::vector<BankQuestion> ThreeQuestions = {
     {"Единица тока?", {"ампер", "вольт"}, 1, 0},
     {"Единица сопротивления?", {"вольт", "ом", "ватт", "ампер", "джоуль"}, 2, 0},
 };
+
+// A question of a Moodle XML bank: HTML, a picture in the text and one in an option.
+BankQuestion pictureQuestion()
+{
+    BankQuestion question;
+    question.text = QStringLiteral("<p>Что на <b>схеме</b>?</p><img src=\"Схема_1.png\" alt=\"схема\">");
+    question.options = QStringList{"резистор", "<img src=\"image.png\"> конденсатор"};
+    question.right = 2;
+    question.html = true;
+    question.name = QStringLiteral("Схема");
+    return question;
+}
+
+const std::vector<BankPicture> Pictures = {{"Схема_1.png", "red picture"}, {"image.png", "blue picture"}};
 
 // A page of two options, as an import writes it.
 QByteArray twoOptionPage(int number)
@@ -98,6 +113,15 @@ private slots:
     void exportRefuses_data();
     void exportRefuses();
     void exportReplacesABankOnlyWhenTold();
+    void picturesWrittenBesideThePages();
+    void refusesAPictureName_data();
+    void refusesAPictureName();
+    void replacingPutsTheNewPictureInPlaceOfAnOldFile();
+    void moodleRoundTrip();
+    void exportRefusesAPicture_data();
+    void exportRefusesAPicture();
+    void exportTakesNothingFromOutsideTheFolder();
+    void aikenExportOfHtmlQuestions();
 };
 
 void TestTestFolder::writesWhatTheTestWindowReads()
@@ -381,6 +405,189 @@ void TestTestFolder::exportReplacesABankOnlyWhenTold()
     const auto replaced = TestFolderCommands::exportFolder(course.filePath("t"), course.filePath("bank.txt"), true);
     QCOMPARE(replaced.status, TestFolderCommands::Status::Done);
     QVERIFY(course.readFile("bank.txt").startsWith("Что больше: 2 < 3 & \"4\"?\nA. два\nB. три\nC. четыре\nANSWER: C\n"));
+}
+
+void TestTestFolder::picturesWrittenBesideThePages()
+{
+    TestCourse course(false);
+    QVERIFY(TestFolder::write(course.filePath("testy/t"), {pictureQuestion(), ThreeQuestions[1]}, false, Pictures)
+                .isEmpty());
+    QCOMPARE(names(course.filePath("testy/t")),
+             (QStringList{"1.htm", "2.htm", "image.png", CourseSchema::AnswerKeyFile, "Схема_1.png"}));
+    QCOMPARE(course.readFile("testy/t/Схема_1.png"), QByteArray("red picture"));
+    QCOMPARE(course.readFile("testy/t/" + CourseSchema::AnswerKeyFile), QByteArray("B\r\nA\r\n"));
+
+    // As the learner reads it.
+    QTextDocument shown;
+    shown.setHtml(QString::fromUtf8(course.readFile("testy/t/1.htm")));
+    QStringList lines = shown.toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    // QTextDocument shows each picture as an object character.
+    QCOMPARE(lines, (QStringList{"Что на схеме?" + QString(QChar::ObjectReplacementCharacter), "A) резистор",
+                                 "B) " + QString(QChar::ObjectReplacementCharacter) + " конденсатор"}));
+    auto read = TestPage::read(course.readFile("testy/t/1.htm"));
+    QVERIFY(read);
+    // The right answer is the key's.
+    read->right = pictureQuestion().right;
+    QVERIFY(*read == pictureQuestion());
+    QCOMPARE(read->name, QString("Схема"));
+}
+
+void TestTestFolder::refusesAPictureName_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("a way up") << "../x.png";
+    QTest::newRow("a folder") << "sub/x.png";
+    QTest::newRow("a Windows folder") << "sub\\x.png";
+    QTest::newRow("hidden") << ".x.png";
+    QTest::newRow("a question page") << "3.htm";
+    QTest::newRow("the answer key") << QString(CourseSchema::AnswerKeyFile);
+    QTest::newRow("two pictures of one name in other letter case") << "Image.PNG";
+}
+
+// The names come from elsewhere; one that is not a plain picture name writes nothing.
+void TestTestFolder::refusesAPictureName()
+{
+    QFETCH(QString, name);
+    TestCourse course(false);
+    course.writeFile("testy/keep.txt", "keep");
+    const Snapshot before = snapshot(course.path());
+    std::vector<BankPicture> pictures{{"image.png", "a"}};
+    pictures.push_back({name == "Image.PNG" ? QStringLiteral("Image.png") : name, "b"});
+    QVERIFY_THROWS_EXCEPTION(AppError, TestFolder::write(course.filePath("testy/t"), ThreeQuestions, false, pictures));
+    QCOMPARE(snapshot(course.path()), before);
+}
+
+void TestTestFolder::replacingPutsTheNewPictureInPlaceOfAnOldFile()
+{
+    TestCourse course(false);
+    course.writeFile("testy/t/1.htm", "old page");
+    course.writeFile("testy/t/" + CourseSchema::AnswerKeyFile, "A\r\n");
+    course.writeFile("testy/t/IMAGE.png", "old picture");
+    course.writeFile("testy/t/notes.txt", "teacher's notes");
+
+    const QStringList remarks =
+        TestFolder::write(course.filePath("testy/t"), {pictureQuestion()}, true, Pictures);
+    QCOMPARE(remarks.size(), 1);
+    QVERIFY2(remarks.first().endsWith("testy/t/IMAGE.png: прежний файл заменён рисунком нового теста"),
+             qPrintable(remarks.first()));
+    QCOMPARE(names(course.filePath("testy/t")),
+             (QStringList{"1.htm", "image.png", "notes.txt", CourseSchema::AnswerKeyFile, "Схема_1.png"}));
+    QCOMPARE(course.readFile("testy/t/image.png"), QByteArray("blue picture"));
+    QCOMPARE(course.readFile("testy/t/notes.txt"), QByteArray("teacher's notes"));
+    QCOMPARE(names(course.filePath("testy")), QStringList{"t"});
+}
+
+// A bank from Moodle made into a test and back keeps every question: its
+// text, options, key and pictures, so a second import gives the same folder.
+void TestTestFolder::moodleRoundTrip()
+{
+    TestCourse course(false);
+    const QString bank = QStringLiteral(KORVELTA_FIXTURES "/banks/mixed.xml");
+    const auto first = TestFolderCommands::importBank(bank, course.filePath("first"), false);
+    QVERIFY2(first.status == TestFolderCommands::Status::Done, qPrintable(first.errors.join(u'\n')));
+    QCOMPARE(first.questionCount, 5);
+    QCOMPARE(first.pictureCount, 3);
+
+    const auto exported = TestFolderCommands::exportFolder(course.filePath("first"), course.filePath("back.xml"), false);
+    QVERIFY2(exported.status == TestFolderCommands::Status::Done, qPrintable(exported.errors.join(u'\n')));
+    QCOMPARE(exported.questionCount, 5);
+    QCOMPARE(exported.pictureCount, 3);
+    QVERIFY(course.readFile("back.xml").contains("<text>$course$/first</text>"));
+
+    const auto second = TestFolderCommands::importBank(course.filePath("back.xml"), course.filePath("second"), false);
+    QCOMPARE(second.status, TestFolderCommands::Status::Done);
+    QCOMPARE(second.notes, QStringList{course.filePath("back.xml") + ":3: запись категории «$course$/first»: не вопрос, пропущена"});
+    const Snapshot a = snapshot(course.filePath("first"));
+    QCOMPARE(int(a.size()), 5 + 1 + 3);
+    QCOMPARE(snapshot(course.filePath("second")), a);
+
+    const QuestionBank original = QuestionBank::read(bank);
+    const QuestionBank back = QuestionBank::read(course.filePath("back.xml"));
+    QVERIFY(back.questions == original.questions);
+    QVERIFY(back.pictures == original.pictures);
+    for (std::size_t i = 0; i < original.questions.size(); ++i)
+        QCOMPARE(back.questions[i].name, original.questions[i].name);
+}
+
+void TestTestFolder::exportRefusesAPicture_data()
+{
+    QTest::addColumn<QString>("picture"); // what stands in the folder as Схема_1.png
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing") << "" << "back.xml" << "1.htm: рисунок «Схема_1.png»: такого файла нет в папке теста";
+    QTest::newRow("a link to a file outside") << "link" << "back.xml"
+                                              << "1.htm: рисунок «Схема_1.png» — не обычный файл папки теста";
+    QTest::newRow("a folder") << "folder" << "back.xml" << "1.htm: рисунок «Схема_1.png» — не обычный файл папки теста";
+    QTest::newRow("larger than a bank carries") << "large" << "back.xml"
+                                                << "1.htm: рисунок «Схема_1.png»: рисунки теста больше, чем переносит банк";
+    QTest::newRow("an Aiken bank holds no pictures")
+        << "file" << "back.txt" << "1.htm: вопрос с рисунками не записывается в формате Aiken; выгрузите тест в Moodle XML";
+}
+
+void TestTestFolder::exportRefusesAPicture()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, bank);
+    QFETCH(QString, error);
+    TestCourse course(false);
+    TestFolder::write(course.filePath("t"), {pictureQuestion()}, false, Pictures);
+    course.writeFile("secret.txt", "the teacher's secret");
+    QFile::remove(course.filePath("t/Схема_1.png"));
+    if (picture == "link")
+        QVERIFY(QFile::link(course.filePath("secret.txt"), course.filePath("t/Схема_1.png")));
+    else if (picture == "folder")
+        QVERIFY(QDir(course.path()).mkpath("t/Схема_1.png"));
+    else if (picture == "large")
+        course.writeFile("t/Схема_1.png", QByteArray(QuestionBank::MaxPictureSize + 1, 'x'));
+    else if (picture == "file")
+        course.writeFile("t/Схема_1.png", "red picture");
+
+    const auto outcome = TestFolderCommands::exportFolder(course.filePath("t"), course.filePath(bank), false);
+    QCOMPARE(outcome.status, TestFolderCommands::Status::HasErrors);
+    QCOMPARE(outcome.errors.size(), 1);
+    QVERIFY2(outcome.errors.first().startsWith(course.filePath("t/") + error), qPrintable(outcome.errors.first()));
+    QVERIFY(!QFile::exists(course.filePath(bank)));
+}
+
+// A page edited by hand to show a file outside the folder does not take it into the bank.
+void TestTestFolder::exportTakesNothingFromOutsideTheFolder()
+{
+    TestCourse course(false);
+    course.writeFile("secret.png", "the teacher's secret");
+    BankQuestion question = pictureQuestion();
+    TestFolder::write(course.filePath("t"), {question}, false, Pictures);
+    QByteArray page = course.readFile("t/1.htm");
+    page.replace("src=\"image.png\"", "src=\"../secret.png\"><img src=\"/etc/passwd\"><img src=\"file:///etc/hostname\"");
+    QFile::remove(course.filePath("t/1.htm"));
+    course.writeFile("t/1.htm", page);
+
+    const auto outcome = TestFolderCommands::exportFolder(course.filePath("t"), course.filePath("back.xml"), false);
+    QCOMPARE(outcome.status, TestFolderCommands::Status::Done);
+    QCOMPARE(outcome.pictureCount, 1);
+    const QByteArray bank = course.readFile("back.xml");
+    QVERIFY(!bank.contains(QByteArray("the teacher's secret").toBase64()));
+    QVERIFY(!bank.contains("secret.png"));
+    QVERIFY(!bank.contains("passwd"));
+    QCOMPARE(bank.count("<file "), 1);
+}
+
+void TestTestFolder::aikenExportOfHtmlQuestions()
+{
+    TestCourse course(false);
+    BankQuestion question;
+    question.text = "<p>Закон <b>Ома</b>:</p><p>I = ?</p>";
+    question.options = QStringList{"<i>U</i> / R", "U&nbsp;*&nbsp;R"};
+    question.right = 1;
+    question.html = true;
+    TestFolder::write(course.filePath("t"), {question}, false);
+
+    const auto outcome = TestFolderCommands::exportFolder(course.filePath("t"), course.filePath("bank.txt"), false);
+    QCOMPARE(outcome.status, TestFolderCommands::Status::Done);
+    QCOMPARE(course.readFile("bank.txt"), QByteArray("Закон Ома: I = ?\nA. U / R\nB. U * R\nANSWER: A\n\n"));
 }
 
 QTEST_MAIN(TestTestFolder)

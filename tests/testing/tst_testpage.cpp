@@ -1,5 +1,6 @@
 #include "Components.h"
 #include "Course.h"
+#include "CourseSchema.h"
 #include "CourseSession.h"
 #include "Messages.h"
 #include "PageText.h"
@@ -7,12 +8,15 @@
 #include "Platform.h"
 #include "TableCursor.h"
 #include "TestCourse.h"
+#include "TestFolder.h"
 #include "TestRun.h"
 #include "TestWindowButtons.h"
 #include "Unit13.h"
 #include "Unit2.h"
 #include "WidgetTestMain.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -26,7 +30,58 @@ class TestTestPage : public QObject
 
 private slots:
     void numberButtonShowsTheQuestionPage();
+    void importedPictureShows();
 };
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The test window over the data module, shown on the display, for a test to start.
+class ShownTestWindow final
+{
+public:
+    explicit ShownTestWindow(const QString &coursePath)
+        : m_course(coursePath), m_session(m_course), m_run(m_course, m_session), m_form(m_run), m_module(m_course)
+    {
+        m_session.attachTables(*m_module.Turok, *m_module.Tjurnal);
+        m_form.show();
+    }
+    ShownTestWindow(const ShownTestWindow &) = delete;
+    ShownTestWindow &operator=(const ShownTestWindow &) = delete;
+
+    // "Начать  тест" clicked; false when the number row does not come.
+    bool start()
+    {
+        if (!QTest::qWaitForWindowExposed(&m_form))
+            return false;
+        QTest::mouseClick(component<QPushButton>(&m_form, "BitBtn41"), Qt::LeftButton);
+        return QTest::qWaitFor([this] { return component<QWidget>(&m_form, "Panel2")->isVisible(); });
+    }
+    TForm13 &form() { return m_form; }
+    const TestRun &run() const { return m_run; }
+    QWebEngineView *view() { return component<PageViewer>(&m_form, "WebBrowser1")->view(); }
+
+    Messages::Recorder messages;
+
+private:
+    Course m_course;
+    CourseSession m_session;
+    TestRun m_run;
+    TForm13 m_form;
+    TDataModule2 m_module;
+};
+
+} // namespace
 
 void TestTestPage::numberButtonShowsTheQuestionPage()
 {
@@ -40,25 +95,37 @@ void TestTestPage::numberButtonShowsTheQuestionPage()
                              .arg(question)
                              .toUtf8());
     }
-    Messages::Recorder messages;
-    const Course folder(course.path());
-    CourseSession session(folder);
-    TestRun run(folder, session);
-    TForm13 form(run);
-    TDataModule2 module(folder);
-    session.attachTables(*module.Turok, *module.Tjurnal);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-
-    QTest::mouseClick(component<QPushButton>(&form, "BitBtn41"), Qt::LeftButton);
-    QTRY_VERIFY(component<QWidget>(&form, "Panel2")->isVisible());
-    QPushButton *seventh = numberButtons(&form).at(6);
+    ShownTestWindow window(course.path());
+    QVERIFY(window.start());
+    QPushButton *seventh = numberButtons(&window.form()).at(6);
     QTest::mouseClick(seventh, Qt::LeftButton);
-    const int question = run.state().TestSlot[7].question;
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(component<PageViewer>(&form, "WebBrowser1")->view()).contains(QStringLiteral("Вопрос номер %1").arg(question)),
-                             20000);
+    const int question = window.run().state().TestSlot[7].question;
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(window.view()).contains(QStringLiteral("Вопрос номер %1").arg(question)), 20000);
     QCOMPARE(TForm13::captionColour(seventh), TForm13::Red);
-    QCOMPARE(messages.errors, QStringList());
+    QCOMPARE(window.messages.errors, QStringList());
+}
+
+// A question brought from Moodle shows its picture, named in Russian, from beside its page.
+void TestTestPage::importedPictureShows()
+{
+    TestCourse course;
+    course.exec(
+        QStringLiteral("INSERT INTO urok (urok, test) VALUES ('Урок', 'testy\\t\\%1')").arg(CourseSchema::AnswerKeyFile));
+    BankQuestion question;
+    question.text = QStringLiteral("<p>Что на схеме?</p><p><img src=\"Схема_1.png\" alt=\"схема\"></p>");
+    question.options = QStringList{"резистор", "конденсатор"};
+    question.right = 1;
+    question.html = true;
+    TestFolder::write(course.filePath("testy/t"), {question}, false, {{"Схема_1.png", png(37, 21)}});
+    ShownTestWindow window(course.path());
+    QVERIFY(window.start());
+    QTest::mouseClick(numberButtons(&window.form()).at(0), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(window.view()).contains(QStringLiteral("B) конденсатор")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(window.view(), "document.images.length === 1 && document.images[0].complete"
+                                                             " ? document.images[0].naturalWidth : -1")
+                                  .toInt(),
+                              37, 20000);
+    QCOMPARE(window.messages.errors, QStringList());
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestTestPage)

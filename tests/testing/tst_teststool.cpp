@@ -1,3 +1,4 @@
+#include "CourseSchema.h"
 #include "TestCourse.h"
 #include "TestFolder.h"
 
@@ -34,6 +35,19 @@ void TestTestsTool::init()
     m_course->writeFile("broken/1.htm", "<html></html>");
     m_course->writeFile("broken/2.htm", "<html></html>");
     m_course->writeFile("file.txt", "not a folder");
+    m_course->writeFile("bank.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"
+                                    "<question type=\"multichoice\"><name><text>Схема</text></name>"
+                                    "<questiontext format=\"html\"><text><![CDATA[<p>Что это? "
+                                    "<img src=\"@@PLUGINFILE@@/scheme.png\"></p>]]></text>"
+                                    "<file name=\"scheme.png\" path=\"/\" encoding=\"base64\">cGljdHVyZQ==</file>"
+                                    "</questiontext><single>true</single>"
+                                    "<answer fraction=\"100\"><text>резистор</text></answer>"
+                                    "<answer fraction=\"0\"><text>лампа</text></answer></question>\n"
+                                    "<question type=\"truefalse\"><name><text>Земля</text></name></question>\n"
+                                    "</quiz>\n");
+    m_course->writeFile("cats.gift", "$CATEGORY: $course$/top/Электричество\n\nТок? {=ампер ~вольт}\n\n"
+                                     "$CATEGORY: $course$/top/Механика\n\nПуть? {=метр ~литр}\n");
+    m_course->writeFile("six.gift", "Шесть? {=1 ~2 ~3 ~4 ~5 ~6}\n\nДва? {=да ~нет}\n");
     QVERIFY(QDir(m_course->path()).mkdir("dir.txt"));
 }
 
@@ -70,7 +84,7 @@ void TestTestsTool::run_data()
                                                   << QStringList{"dir.txt: файл не читается"} << "" << "new";
     QTest::newRow("import: every error of the bank, nothing written")
         << QStringList{"import", "bad.txt", "new"} << 3
-        << QStringList{"bad.txt:3: вариант F вне A–E", "bad.txt:9: ANSWER: C",
+        << QStringList{"bad.txt:3: вариант F не на своём месте", "bad.txt:9: ANSWER: C",
                        "korvelta-tests: ошибок: 2; ничего не записано."}
         << "" << "new";
     QTest::newRow("import: the folder holds a test")
@@ -86,6 +100,35 @@ void TestTestsTool::run_data()
     QTest::newRow("import: the folder cannot be made") << QStringList{"import", "good.txt", "file.txt/new"} << 4
                                                        << QStringList{"file.txt: папка не создаётся"} << "" << "";
 
+    QTest::newRow("import: Moodle XML, its picture beside the pages")
+        << QStringList{"import", "bank.xml", "testy/xml"} << 0
+        << QStringList{QStringLiteral("testy/xml: записано вопросов: 1 (страницы 1.htm … 1.htm и %1), рисунков: 1.")
+                           .arg(CourseSchema::AnswerKeyFile),
+                       "bank.xml:4: «Земля»: вопрос «верно/неверно» пропущен"}
+        << "testy/xml/scheme.png" << "";
+    QTest::newRow("import: a question of six options is left out, the rest written")
+        << QStringList{"import", "six.gift", "six"} << 0
+        << QStringList{"six: записано вопросов: 1", "six.gift:1: 6 вариантов ответа"} << "six/1.htm" << "six/2.htm";
+    QTest::newRow("import: --category keeps one category")
+        << QStringList{"import", "cats.gift", "cat", "--category", "Электричество"} << 0
+        << QStringList{"cat: записано вопросов: 1", "cats.gift: вопросов вне категории «Электричество»: 1"}
+        << "cat/1.htm" << "cat/2.htm";
+    QTest::newRow("import: --category=PATH") << QStringList{"import", "--category=$course$/top/Механика", "cats.gift", "cat"}
+                                             << 0 << QStringList{"cat: записано вопросов: 1"} << "cat/1.htm"
+                                             << "cat/2.htm";
+    QTest::newRow("import: a category the bank does not have")
+        << QStringList{"import", "cats.gift", "cat", "--category", "Оптика"} << 3
+        << QStringList{"cats.gift: в банке нет категории «Оптика»; в нём есть: Электричество; Механика"} << "" << "cat";
+    QTest::newRow("import: the hint to replace repeats the category")
+        << QStringList{"import", "cats.gift", "made", "--category", "Механика"} << 4
+        << QStringList{"korvelta-tests import cats.gift made --category \"Механика\" --force"} << "" << "";
+    QTest::newRow("import: --category without a path") << QStringList{"import", "cats.gift", "cat", "--category"} << 1
+                                                       << QStringList{"usage:"} << "" << "cat";
+    QTest::newRow("import: --category twice")
+        << QStringList{"import", "cats.gift", "cat", "--category", "a", "--category", "b"} << 1 << QStringList{"usage:"}
+        << "" << "cat";
+    QTest::newRow("check takes no --category") << QStringList{"check", "made", "--category", "a"} << 1
+                                               << QStringList{"usage:"} << "" << "";
     QTest::newRow("check: key and pages agree") << QStringList{"check", "made"} << 0
                                                 << QStringList{"made: файл ответов и страницы вопросов согласованы."}
                                                 << "" << "";
@@ -98,6 +141,9 @@ void TestTestsTool::run_data()
 
     QTest::newRow("export") << QStringList{"export", "made", "out.txt"} << 0
                             << QStringList{"out.txt: записано вопросов: 1."} << "out.txt" << "";
+    QTest::newRow("export: Moodle XML, chosen by the name") << QStringList{"export", "made", "out.xml"} << 0
+                                                           << QStringList{"out.xml: записано вопросов: 1."} << "out.xml"
+                                                           << "";
     QTest::newRow("export: pages made by hand") << QStringList{"export", "handmade", "out.txt"} << 3
                                                 << QStringList{"handmade/1.htm: страница другого вида"} << ""
                                                 << "out.txt";
@@ -134,6 +180,10 @@ void TestTestsTool::run()
         QVERIFY(!QFileInfo::exists(m_course->filePath(notMade)));
     if (code != 0)
         QCOMPARE(m_course->readFile("made/otwet.txt"), madeKey);
+    if (made.endsWith(".xml"))
+        QVERIFY(m_course->readFile(made).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>"));
+    if (made.endsWith(".png"))
+        QCOMPARE(m_course->readFile(made), QByteArray("picture"));
 }
 
 QTEST_GUILESS_MAIN(TestTestsTool)

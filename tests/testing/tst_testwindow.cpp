@@ -1,5 +1,6 @@
 #include "Components.h"
 #include "Messages.h"
+#include "PageFindBar.h"
 #include "PageViewer.h"
 #include "Platform.h"
 #include "TableCursor.h"
@@ -60,8 +61,13 @@ private slots:
     void arrowKeysOnlyWhileTheRowIsShown();
     void focusNeverLeftOnAHiddenButton();
     void buttonsSayWhatTheyStandFor();
+    void findBarKeepsItsKeys();
+    void testCutShortIsOfferedAgain_data();
+    void testCutShortIsOfferedAgain();
 
 private:
+    void startProgram();
+    int keptTests() const;
     // Opens the test window and waits until it has the keys.
     void openTestWindow();
     // A key pressed and released where the keys are, as the window system sends it.
@@ -94,14 +100,22 @@ void TestTestWindow::init()
     m_course->writeFile("log.log", "A\r\n");
     m_course->writeFile("zas.mht", "");
     m_messages = std::make_unique<Messages::Recorder>();
-
-    m_windows = std::make_unique<ProgramWindows>();
-
     m_seed = 1;
+    startProgram();
+}
+
+void TestTestWindow::startProgram()
+{
+    m_windows = std::make_unique<ProgramWindows>();
     m_windows->testRun().state().seedSource = [this] { return m_seed; };
     component<QLineEdit>(Form6, "Edit1")->setText("Иванов Иван Иванович, ученик очень длинного класса номер сто");
     component<QLineEdit>(Form6, "Edit2")->setText("ПИ-21");
     selectLesson(TestedLesson);
+}
+
+int TestTestWindow::keptTests() const
+{
+    return QDir(m_course->filePath(".korvelta-progress")).entryList(QDir::Files).size();
 }
 
 void TestTestWindow::cleanup()
@@ -382,6 +396,8 @@ void TestTestWindow::resultClosedByMistakeComesBack()
     QCOMPARE(Form5->isVisible(), !closes);
     QVERIFY(Form13->isVisible());
     QCOMPARE(journal(), QStringList());
+    // A result window closed ends the test: nothing waits for the next start of the program.
+    QCOMPARE(keptTests(), closes ? 0 : 1);
 
     // "Закончить  тест" grades the finished test again and shows its result; "Ок" records it.
     Form13->BitBtn42Click();
@@ -393,6 +409,71 @@ void TestTestWindow::resultClosedByMistakeComesBack()
     QVERIFY(!Form13->isVisible());
     QCOMPARE(journal().size(), 1);
     QVERIFY(journal().first().contains("|50|"));
+    QCOMPARE(keptTests(), 0);
+}
+
+void TestTestWindow::testCutShortIsOfferedAgain_data()
+{
+    QTest::addColumn<bool>("continued"); // "Да" or "Нет"
+    QTest::newRow("Да brings back the questions, the answers and the first slot without one") << true;
+    QTest::newRow("Нет starts a new test") << false;
+}
+
+void TestTestWindow::testCutShortIsOfferedAgain()
+{
+    QFETCH(bool, continued);
+    Form1->nn5Click();
+    Form13->BitBtn41Click();
+    for (int slot = 1; slot <= 5; ++slot)
+        answerRight(slot);
+    openSlot(8);
+    const auto before = m_windows->testRun().state().TestSlot;
+    QCOMPARE(m_messages->questions, QStringList());
+
+    // The machine stops; the program is started again by the same learner.
+    m_windows.reset();
+    m_seed = 2;
+    startProgram();
+    m_messages->answer = continued;
+    Form1->nn5Click();
+    component<QPushButton>(Form13, "BitBtn41")->click();
+    QCOMPARE(m_messages->questions, QStringList{"Продолжить незаконченный тест?"});
+    QCOMPARE(m_messages->errors, QStringList());
+    QVERIFY(component<QWidget>(Form13, "Panel2")->isVisible());
+    QVERIFY(!component<QPushButton>(Form13, "BitBtn41")->isEnabled());
+
+    const TestSession &state = m_windows->testRun().state();
+    if (continued) {
+        for (int slot = 1; slot <= 40; ++slot) {
+            QCOMPARE(state.TestSlot[slot].question, before[slot].question);
+            QCOMPARE(state.TestSlot[slot].chosen, before[slot].chosen);
+            const bool opened = slot <= 6 || slot == 8;
+            QCOMPARE(TForm13::captionColour(numberButtons().at(slot - 1)), opened ? TForm13::Red : TForm13::Black);
+        }
+        // Slot 6, the first without an answer, is on show, with the keys and
+        // the answers already given read out.
+        QCOMPARE(state.CurrentSlot, 6);
+        QCOMPARE(Form13->focusWidget(), numberButtons().at(5));
+        QCOMPARE(accessibleName(numberButtons().at(0)),
+                 QStringLiteral("Вопрос 1, ответ %1").arg(QChar(u'A' + before[1].chosen - 1)));
+        QCOMPARE(accessibleName(numberButtons().at(5)), QStringLiteral("Вопрос 6, без ответа"));
+        QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
+                     m_course->filePath(QStringLiteral("testy/urok2/%1.htm").arg(before[6].question)));
+        for (QPushButton *button : answerButtons())
+            QCOMPARE(TForm13::captionColour(button), TForm13::Black);
+        for (int slot = 6; slot <= 20; ++slot)
+            answerRight(slot);
+        Form13->BitBtn42Click();
+        QCOMPARE(state.RightCount, 20);
+    } else {
+        for (int slot = 1; slot <= 40; ++slot) {
+            QCOMPARE(int(state.TestSlot[slot].chosen), 0);
+            QCOMPARE(TForm13::captionColour(numberButtons().at(slot - 1)), TForm13::Black);
+        }
+        QVERIFY(!m_windows->testRun().hasWaitingTest());
+    }
+    // The test on show is the one kept now, and the only one.
+    QCOMPARE(keptTests(), 1);
 }
 
 void TestTestWindow::openTestWindow()
@@ -589,6 +670,26 @@ void TestTestWindow::buttonsSayWhatTheyStandFor()
     QCOMPARE(accessibleName(component<QLabel>(Form5, "Label4")), QString("Вы правильно ответили на: 0"));
     QCOMPARE(accessibleName(component<QLabel>(Form5, "Label5")), QString("Что составляет: 0 %"));
     QCOMPARE(accessibleName(component<QLabel>(Form5, "Label6")), QString("Ваша оценка: 0"));
+}
+
+void TestTestWindow::findBarKeepsItsKeys()
+{
+    openTestWindow();
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    auto *viewer = component<PageViewer>(Form13, "WebBrowser1");
+    viewer->showFindBar();
+    auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY2(box && viewer->findBar()->isAncestorOf(box), "the find bar's box has no keys");
+    // Letters and arrows typed there are the text searched for, not answers or slots.
+    press(Qt::Key_A, QStringLiteral("a"));
+    press(Qt::Key_B, QStringLiteral("b"));
+    press(Qt::Key_Left);
+    press(0x421, QStringLiteral("с"));
+    QCOMPARE(box->text(), QStringLiteral("aсb"));
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 2);
+    QCOMPARE(int(m_windows->testRun().state().TestSlot[2].chosen), 0);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestTestWindow)

@@ -1,16 +1,20 @@
 #include "CourseExport.h"
 
+#include "AppError.h"
 #include "CourseDatabase.h"
 #include "ExportFile.h"
 #include "JournalExport.h"
 #include "JournalFilterText.h"
 #include "JournalRows.h"
+#include "SheetFiles.h"
 #include "TableCursor.h"
+#include "TestAnswers.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 
-std::optional<CourseExport::Options> CourseExport::parse(const QStringList &arguments, QString *error)
+std::optional<CourseExport::Options> CourseExport::parse(const QStringList &arguments, QString *error,
+                                                         Command command)
 {
     Options options;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -23,8 +27,8 @@ std::optional<CourseExport::Options> CourseExport::parse(const QStringList &argu
             options.file = argument;
             continue;
         }
-        static const QStringList known{QStringLiteral("--fio"), QStringLiteral("--gruppa"), QStringLiteral("--from"),
-                                       QStringLiteral("--to")};
+        const QStringList known{command == Command::Export ? QStringLiteral("--fio") : QStringLiteral("--test"),
+                                QStringLiteral("--gruppa"), QStringLiteral("--from"), QStringLiteral("--to")};
         if (!known.contains(argument)) {
             *error = QStringLiteral("unknown option %1").arg(argument);
             return std::nullopt;
@@ -36,6 +40,8 @@ std::optional<CourseExport::Options> CourseExport::parse(const QStringList &argu
         const QString value = arguments.at(++i);
         if (argument == QLatin1String("--fio")) {
             options.fio = value;
+        } else if (argument == QLatin1String("--test")) {
+            options.test = value;
         } else if (argument == QLatin1String("--gruppa")) {
             options.gruppa = value;
         } else {
@@ -89,6 +95,34 @@ void CourseExport::closeConnection()
     m_journal.reset();
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+int CourseExport::writeAnalysis(const Options &options)
+{
+    const TestAnswers::Filter filter{options.gruppa, options.from, options.to};
+    QVector<ExportSheet> sheets;
+    int questions = 0;
+    for (const TestAnswers::Test &test : TestAnswers::tests(m_connection)) {
+        if (!options.test.isEmpty() && !TestAnswers::names(test, options.test))
+            continue;
+        const ItemAnalysis analysis = TestAnswers::analyse(m_connection, m_folder, test, filter);
+        questions += int(analysis.questions().size());
+        const QVector<ExportSheet> ofTest = analysis.sheets(test.name);
+        if (sheets.isEmpty()) {
+            sheets = ofTest;
+            continue;
+        }
+        // One table of questions and one of tests, each test's rows after the one before.
+        for (int s = 0; s < sheets.size(); ++s)
+            sheets[s] = SheetFiles::joined(sheets.at(s), ofTest.at(s));
+    }
+    if (sheets.isEmpty())
+        throw AppError(options.test.isEmpty() ? QStringLiteral("no lesson names a test")
+                                              : QStringLiteral("no lesson names the test %1").arg(options.test),
+                       ErrorKind::InvalidOperation);
+    SheetFiles::write(QDir(m_folder).absoluteFilePath(options.file), QStringLiteral("Анализ вопросов"), sheets,
+                      QStringLiteral("write the analysis to a .csv, .xlsx or .pdf file"));
+    return questions;
 }
 
 int CourseExport::write(const Options &options)

@@ -51,7 +51,8 @@ QString currentSchema(const QString &connectionName)
 
 QStringList courseTables()
 {
-    return QStringList{CourseSchema::LessonTable, CourseSchema::JournalTable, CourseSchema::PasswordTable}
+    return QStringList{CourseSchema::LessonTable, CourseSchema::JournalTable, CourseSchema::AnswerTable,
+                       CourseSchema::PasswordTable}
         + GradingTables;
 }
 
@@ -113,6 +114,12 @@ CourseUpload::Outcome CourseUpload::run(bool force, const QString &learners)
         const QString key = CourseSchema::Journal::key();
         m_copied.journal =
             copyTable(CourseSchema::JournalTable, CourseDatabase::journalColumns(), CourseDatabase::quotedName(key));
+        // A course file made before the answers of tests were kept has none to copy.
+        if (QSqlDatabase::database(m_file, false).tables().contains(CourseSchema::AnswerTable)) {
+            using namespace CourseSchema::Answer;
+            m_copied.answers = copyTable(CourseSchema::AnswerTable, {Row, Slot, Question, Given, Right},
+                                         QStringLiteral("kod, slot"));
+        }
         m_copied.passwords =
             copyTable(CourseSchema::PasswordTable, CourseDatabase::passwordColumns(), QStringLiteral("rowid"));
         exec(query, QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "

@@ -24,6 +24,7 @@ public:
     {
         int lessons = 0;
         int journal = 0;
+        int answers = 0;
         int passwords = 0;
         int keys = 0;
     };

@@ -3,6 +3,9 @@
 // server and installs its grading there; with ROLE, the learners' role.
 // korvelta-db learner-folder DEST --learners ROLE: run in a course folder on a
 // server; writes the copy of it that the learners' machines run.
+// korvelta-db analysis FILE.csv|FILE.xlsx|FILE.pdf [--test FOLDER] [--gruppa GROUP]
+// [--from DATE] [--to DATE]: run in a course folder; writes the item analysis
+// of its tests (one row per question).
 // korvelta-db export FILE.csv|FILE.xlsx|FILE.pdf [--fio NAME] [--gruppa GROUP]
 // [--from DATE] [--to DATE]: run in a course folder; writes its journal rows.
 // Exit codes: 0 done, 1 usage, 2 a database cannot be opened,
@@ -34,6 +37,7 @@ const char UsageText[] =
     "usage: korvelta-db upload [--force] [--learners ROLE]\n"
     "       korvelta-db learner-folder DEST --learners ROLE\n"
     "       korvelta-db export FILE.csv|FILE.xlsx|FILE.pdf [--fio NAME] [--gruppa GROUP] [--from DATE] [--to DATE]\n"
+    "       korvelta-db analysis FILE.csv|FILE.xlsx|FILE.pdf [--test FOLDER] [--gruppa GROUP] [--from DATE] [--to DATE]\n"
     "Run in a course folder.\n"
     "upload: the folder holds db1.sqlite and db1.connection (a libpq connection string naming the\n"
     "teacher's role). Creates the course tables on that server where missing, copies the file's rows\n"
@@ -46,14 +50,21 @@ const char UsageText[] =
     "export: writes the journal rows of the course's database (db1.sqlite, or the server named in\n"
     "db1.connection) to a CSV, Excel or PDF file; --fio and --gruppa keep the rows of that name and\n"
     "group, as the journal's filter does; --from and --to keep the dates between them, both included\n"
-    "(YYYY-MM-DD or DD.MM.YYYY).";
+    "(YYYY-MM-DD or DD.MM.YYYY).\n"
+    "analysis: writes, for the test FOLDER (as the lessons name it) or for every test, one row per\n"
+    "question: test folder, question, times drawn, times right, facility, discrimination, key, how\n"
+    "often each option and no answer was chosen, and why it needs a look; then the tests' attempts,\n"
+    "mean, spread and reliability (KR-20). --gruppa, --from and --to select the journal rows.";
 
-int exportJournal(const QStringList &args)
+int exportTables(const QStringList &args, CourseExport::Command command)
 {
+    const bool analysis = command == CourseExport::Command::Analysis;
     QString error;
-    const std::optional<CourseExport::Options> options = CourseExport::parse(args, &error);
+    const std::optional<CourseExport::Options> options = CourseExport::parse(args, &error, command);
     if (!options) {
-        print(stderr, QStringLiteral("korvelta-db export: %1\n%2").arg(error, QString::fromUtf8(UsageText)));
+        print(stderr, QStringLiteral("korvelta-db %1: %2\n%3")
+                          .arg(analysis ? QStringLiteral("analysis") : QStringLiteral("export"), error,
+                               QString::fromUtf8(UsageText)));
         return Usage;
     }
     std::unique_ptr<CourseExport> course;
@@ -64,11 +75,17 @@ int exportJournal(const QStringList &args)
         return CannotOpen;
     }
     try {
-        const int rows = course->write(*options);
-        print(stdout, QStringLiteral("Exported %1 journal rows to %2.").arg(rows).arg(options->file));
+        if (analysis) {
+            const int questions = course->writeAnalysis(*options);
+            print(stdout, QStringLiteral("Wrote the analysis of %1 questions to %2.").arg(questions).arg(options->file));
+        } else {
+            const int rows = course->write(*options);
+            print(stdout, QStringLiteral("Exported %1 journal rows to %2.").arg(rows).arg(options->file));
+        }
     } catch (const AppError &error) {
-        print(stderr, QStringLiteral("korvelta-db: the export failed, nothing was written: %1").arg(error.message()));
-        return CopyFailed;
+        print(stderr, QStringLiteral("korvelta-db: the %1 failed, nothing was written: %2")
+                          .arg(analysis ? QStringLiteral("analysis") : QStringLiteral("export"), error.message()));
+        return error.kind() == ErrorKind::InvalidOperation ? Usage : CopyFailed;
     }
     return Copied;
 }
@@ -99,12 +116,14 @@ int writeLearnerFolder(const QString &destination, const QString &learners)
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "export") == 0) {
+    if (argc > 1 && (qstrcmp(argv[1], "export") == 0 || qstrcmp(argv[1], "analysis") == 0)) {
         // The PDF report needs fonts, which come with a GUI application; it
         // never shows a window, so it runs the same with no display at all.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
-        return exportJournal(QCoreApplication::arguments().mid(2));
+        return exportTables(QCoreApplication::arguments().mid(2), qstrcmp(argv[1], "analysis") == 0
+                                                                      ? CourseExport::Command::Analysis
+                                                                      : CourseExport::Command::Export);
     }
 
     QCoreApplication app(argc, argv);
@@ -145,8 +164,8 @@ int main(int argc, char *argv[])
     }
     const CourseUpload::Counts counts = upload->copied();
     print(stdout, QStringLiteral("Copied db1.sqlite to the server: %1 lessons, %2 journal rows, %3 passwords, "
-                                 "%4 test keys.")
-                      .arg(counts.lessons).arg(counts.journal).arg(counts.passwords).arg(counts.keys));
+                                 "%4 test keys, %5 answers of tests.")
+                      .arg(counts.lessons).arg(counts.journal).arg(counts.passwords).arg(counts.keys).arg(counts.answers));
     for (const QString &note : upload->notes())
         print(stderr, QStringLiteral("korvelta-db: %1").arg(note));
     if (learners.isEmpty()) {
