@@ -141,6 +141,12 @@ bool PageViewer::makeView()
     if (!engine)
         return false;
     const PageEngine::View made = engine->createView(this);
+    // The name and description given to the viewer are its page's, which a
+    // screen reader reads; the viewer itself only holds the page in place.
+    made.widget->setAccessibleName(accessibleName());
+    made.widget->setAccessibleDescription(accessibleDescription());
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, made.widget, 1);
     made.widget->show();
     m_view = made.view;
