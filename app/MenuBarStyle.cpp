@@ -16,30 +16,39 @@ QRect MenuBarStyle::captionRect(const QRect &item)
 void MenuBarStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const
 {
-    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-    if (element != CE_MenuBarItem || !item || item->icon.isNull()) {
+    const auto *given = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (element != CE_MenuBarItem || !given) {
         QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionMenuItem item(*given);
+    // The base style marks an item only while its menu is open; the item the
+    // keys are on (the bar has the focus) is marked as if pressed.
+    if ((item.state & State_Selected) && widget && widget->hasFocus())
+        item.state |= State_Sunken;
+    if (item.icon.isNull()) {
+        QProxyStyle::drawControl(element, &item, painter, widget);
         return;
     }
     // The base style draws the item's background across the whole item, but
     // would centre the caption there too, under the icon: the caption gets
     // the part of the item right of the icon.
-    QStyleOptionMenuItem background(*item);
+    QStyleOptionMenuItem background(item);
     background.icon = QIcon();
     background.text.clear();
     QProxyStyle::drawControl(element, &background, painter, widget);
 
-    const bool enabled = item->state & State_Enabled;
-    const bool pressed = (item->state & State_Selected) && (item->state & State_Sunken);
+    const bool enabled = item.state & State_Enabled;
+    const bool pressed = (item.state & State_Selected) && (item.state & State_Sunken);
     int alignment = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
-    if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
+    if (!proxy()->styleHint(SH_UnderlineShortcut, &item, widget))
         alignment |= Qt::TextHideMnemonic;
     const QPalette::ColorRole role = pressed ? (enabled ? QPalette::HighlightedText : QPalette::Text)
                                              : QPalette::ButtonText;
-    proxy()->drawItemText(painter, captionRect(item->rect), alignment, item->palette, enabled, item->text, role);
+    proxy()->drawItemText(painter, captionRect(item.rect), alignment, item.palette, enabled, item.text, role);
 
-    const QPixmap pixmap = item->icon.pixmap(IconSize, IconSize, enabled ? QIcon::Normal : QIcon::Disabled);
-    painter->drawPixmap(iconRect(item->rect), pixmap);
+    const QPixmap pixmap = item.icon.pixmap(IconSize, IconSize, enabled ? QIcon::Normal : QIcon::Disabled);
+    painter->drawPixmap(iconRect(item.rect), pixmap);
 }
 
 QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
@@ -56,4 +65,12 @@ QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
     s.rwidth() += IconSize + 2 * Gap;
     s.setHeight(std::max(s.height(), IconSize + 4));
     return s;
+}
+
+int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                            QStyleHintReturn *returnData) const
+{
+    if (hint == SH_MenuBar_AltKeyNavigation)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

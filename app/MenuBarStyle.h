@@ -15,6 +15,9 @@ public:
                      const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget = nullptr) const override;
+    // Alt pressed alone takes the keys to the menu bar, whatever the platform's style says.
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 
     static constexpr int IconSize = 18;
     static constexpr int Gap = 4;

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "AccessibilityFactory.h"
 #include "TeacherPassword.h"
 #include "Unit1.h"
 #include "Unit13.h"
@@ -30,6 +31,7 @@ ProgramWindows::ProgramWindows(const QString &folder)
     , m_session(m_course)
     , m_testRun(m_course, m_session)
 {
+    AccessibilityFactory::install();
     try {
         m_form6 = std::make_unique<TForm6>(m_session);
         Form6 = m_form6.get();
@@ -70,13 +72,28 @@ void ProgramWindows::connectWindows()
     m_form4->attachDataModule(*m_dataModule2);
 
     TForm1 *main = m_form1.get();
-    QObject::connect(m_form6.get(), &TForm6::handedOver, main, &QWidget::showMaximized);
+    QObject::connect(m_form6.get(), &TForm6::handedOver, main, [main] {
+        main->showMaximized();
+        // The keys go on to the main window: the start screen hides.
+        main->activateWindow();
+    });
     QObject::connect(main, &TForm1::closed, m_form6.get(), &QWidget::close);
     // Shown again over the maximised main window, not behind it.
     QObject::connect(main, &TForm1::editorRequested, m_form4.get(), [this] { bringUp(*m_form4); });
     QObject::connect(main, &TForm1::passwordRequested, m_form7.get(), [this] { bringUp(*m_form7); });
     QObject::connect(main, &TForm1::testRequested, m_form13.get(), [this] { bringUp(*m_form13); });
     QObject::connect(m_form13.get(), &TForm13::resultReady, m_form5.get(), [this] { bringUp(*m_form5); });
+    // A window that closes hands the keys to the one the learner goes back to,
+    // whatever the window system would choose.
+    QObject::connect(m_form13.get(), &TForm13::closed, main, [main] {
+        if (main->isVisible())
+            bringUp(*main);
+    });
+    QObject::connect(m_form5.get(), &QDialog::finished, main, [this, main] {
+        QWidget *next = m_form13->isVisible() ? static_cast<QWidget *>(m_form13.get()) : main;
+        if (next->isVisible())
+            bringUp(*next);
+    });
     QObject::connect(m_form7.get(), &TForm7::editingAllowed, main, &TForm1::setEditingVisible);
     QObject::connect(m_form4.get(), &TForm4::reportRequested, m_form8.get(), &TForm8::Preview);
 }

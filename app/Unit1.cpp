@@ -58,8 +58,12 @@ TForm1::TForm1(Course &course, CourseSession &session, QWidget *parent)
     // Find in the page and the size of its text, after the lesson commands so that none of them moves.
     ui->pageMenu->addActions(ui->WebBrowser1->pageCommands());
 
-    // The tree shows the window colour, like the panel it stands on.
-    ui->TreeView1->setStyleSheet(QStringLiteral("QTreeWidget { background: palette(window); }"));
+    // The tree shows the window colour, like the panel it stands on; its
+    // frame shows where the keys go, also while no topic is current in it.
+    ui->TreeView1->setStyleSheet(QStringLiteral("QTreeWidget { background: palette(window); }"
+                                                "QTreeWidget:focus { border: 1px solid palette(highlight); }"));
+    // The learner starts in the tree: the arrow keys choose a topic.
+    ui->TreeView1->setFocus(Qt::OtherFocusReason);
 
     m_clock = std::make_unique<StatusClock>(ui->StatusBar1);
     m_credit = addStatusPanel(ui->StatusBar1, QStringLiteral("statusCredit"), 0, 1);
@@ -147,6 +151,9 @@ QVector<TopicNode> TForm1::topicNodes() const
 void TForm1::setTopicNodes(const QVector<TopicNode> &nodes)
 {
     TopicTreeWidget::fill(*ui->TreeView1, nodes, [this](const QString &text) { return newTopicItem(text); });
+    // A tree taking the keys makes its first topic current unless told that
+    // none is: a topic opens when the learner chooses it.
+    ui->TreeView1->setCurrentIndex(QModelIndex());
 }
 
 void TForm1::Timer1Timer()
@@ -157,15 +164,24 @@ void TForm1::Timer1Timer()
 void TForm1::BitBtn5Click()
 {
     ui->BitBtn4->setVisible(true);
+    passFocus(ui->BitBtn5, ui->BitBtn4);
     ui->BitBtn5->setVisible(false);
     ui->Panel2->setFixedWidth(15);
 }
 
 void TForm1::BitBtn4Click()
 {
-    ui->BitBtn4->setVisible(false);
     ui->BitBtn5->setVisible(true);
+    passFocus(ui->BitBtn4, ui->BitBtn5);
+    ui->BitBtn4->setVisible(false);
     ui->Panel2->setFixedWidth(345);
+}
+
+void TForm1::passFocus(QWidget *hiding, QWidget *shown)
+{
+    // The button pressed by key hides: the keys go on to the one in its place.
+    if (hiding->hasFocus())
+        shown->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::N1Click()
@@ -290,6 +306,8 @@ void TForm1::nn2Click()
             m_pictureWindow->loadPicture(*picture);
             m_pictureWindow->show();
             m_pictureWindow->raise();
+            // The keys go with it, so that Esc closes it again.
+            m_pictureWindow->activateWindow();
         }
     });
 }

@@ -97,6 +97,7 @@ private:
     void FormClose();
     void connectCommands();
     void updateLessonTitle();
+    static void passFocus(QWidget *hiding, QWidget *shown);
     // The steps of a topic choice after its lesson row was looked up.
     void showLessonCommands();
     void showLessonPage(const QString &topic);

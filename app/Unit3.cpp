@@ -4,6 +4,7 @@
 #include "PictureDecoder.h"
 #include "WindowPlacement.h"
 
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -45,6 +46,15 @@ void TForm3::rescale()
     }
     image->setPixmap(QPixmap::fromImage(
         m_picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TForm3::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm3::resizeEvent(QResizeEvent *event)

@@ -39,6 +39,9 @@ TForm6::TForm6(CourseSession &session, QWidget *parent)
     ui->Image1->installEventFilter(this);
     ui->Image2->installEventFilter(this);
     connect(ui->Panel1, &QPushButton::clicked, this, &TForm6::Panel1Click);
+    // Enter in either box proceeds, as "Ввод" does.
+    connect(ui->Edit1, &QLineEdit::returnPressed, this, &TForm6::Panel1Click);
+    connect(ui->Edit2, &QLineEdit::returnPressed, this, &TForm6::Panel1Click);
     const auto learnerTyped = [this, &session] { session.setLearner(ui->Edit1->text(), ui->Edit2->text()); };
     connect(ui->Edit1, &QLineEdit::textChanged, this, learnerTyped);
     connect(ui->Edit2, &QLineEdit::textChanged, this, learnerTyped);

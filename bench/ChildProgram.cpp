@@ -156,7 +156,7 @@ ChildProgram::~ChildProgram()
 
 bool ChildProgram::start()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KORVELTA_PROBE_DIR));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("korveltaprobe"));
     // WebEngine will not start as root with its sandbox on; the program sees

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ public:
     ChildProgram(const QString &program, const QStringList &arguments, const QString &folder);
     ~ChildProgram();
 
+    // The environment the program starts in, before the probe's own settings; the benchmark's by default.
+    void setEnvironment(const QProcessEnvironment &environment) { m_environment = environment; }
+
     bool start();
     // The probe's reply to `command`, split at spaces; empty when none came in time.
     QStringList ask(const QString &command, int limitMs = 60000);
@@ -26,6 +30,7 @@ private:
     QString m_program;
     QStringList m_arguments;
     QString m_folder;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 };
 
 // Proportional set size of a process and all its descendants, in MB: the

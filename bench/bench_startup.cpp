@@ -2,6 +2,8 @@
 // own, from that process's start: the start screen, the cover page, lesson
 // pages, and the memory the program and WebEngine's processes take. Each is
 // set against a bare WebEngine program (bench/bare) measured in the same run.
+#include "AccessibilityBus.h"
+#include "AccessibleTree.h"
 #include "BenchCases.h"
 #include "ChildProgram.h"
 #include "Samples.h"
@@ -10,7 +12,9 @@
 #include "TopicTreeFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -193,6 +197,14 @@ void lessonClicks(const BenchReport &report)
     }
 }
 
+// Ten lesson clicks of a learner, every demo lesson and two of them again.
+const char *const TenLessons[] = {
+    "Урок 1. Ток, напряжение и сопротивление", "Урок 2. Закон Ома для участка цепи",
+    "Урок 3. Последовательное соединение",     "Урок 4. Параллельное соединение",
+    "Урок 5. Законы Кирхгофа",                 "Урок 6. Работа и мощность тока",
+    "Урок 7. Электроизмерительные приборы",    "Урок 8. Электробезопасность",
+    "Урок 1. Ток, напряжение и сопротивление", "Урок 4. Параллельное соединение"};
+
 // The whole tree, then what each kind of process holds. PSS divides a shared
 // page among all its users, also other programs that map the same libraries,
 // so the figure moves a little with whatever else runs on the machine.
@@ -221,12 +233,7 @@ void memory(const BenchReport &report)
         program.ask(QStringLiteral("idle 3000"));
         reportMemory(report, QStringLiteral("memory PSS at the start screen"), program, QStringLiteral("< 200 MB"));
         program.ask(QStringLiteral("enter ") + Learner);
-        const char *lessons[] = {"Урок 1. Ток, напряжение и сопротивление", "Урок 2. Закон Ома для участка цепи",
-                                 "Урок 3. Последовательное соединение", "Урок 4. Параллельное соединение",
-                                 "Урок 5. Законы Кирхгофа", "Урок 6. Работа и мощность тока",
-                                 "Урок 7. Электроизмерительные приборы", "Урок 8. Электробезопасность",
-                                 "Урок 1. Ток, напряжение и сопротивление", "Урок 4. Параллельное соединение"};
-        for (const char *lesson : lessons)
+        for (const char *lesson : TenLessons)
             program.ask(QStringLiteral("click ") + QString::fromUtf8(lesson));
         const QStringList tested = program.ask(QStringLiteral("test Урок 2. Закон Ома для участка цепи"), 120000);
         program.ask(QStringLiteral("idle 2000"));
@@ -242,6 +249,113 @@ void memory(const BenchReport &report)
         program.ask(QStringLiteral("idle 3000"));
         reportMemory(report, QStringLiteral("bare WebEngine showing zas.mht, memory PSS"), program, QString());
     }
+}
+
+// The main window's page viewer of the program `pid` on the tree a screen reader reads.
+AccessibleNode lessonViewer(const AccessibleTree &tree, qint64 pid)
+{
+    const AccessibleNode app = tree.application(QStringLiteral("korvelta"), pid);
+    return tree.find(app, [&](const AccessibleNode &node) { return tree.name(node) == QStringLiteral("Страница урока"); });
+}
+
+// Milliseconds until `viewer` shows a page whose first heading is `heading`; -1 when not within `limitMs`.
+double untilReadable(const AccessibleTree &tree, const AccessibleNode &viewer, const QString &heading, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < limitMs) {
+        for (const AccessibleNode &page : tree.children(viewer)) {
+            const QVector<AccessibleNode> parts = tree.children(page);
+            if (!parts.isEmpty() && tree.role(parts.first()) == QLatin1String("heading")
+                && tree.name(parts.first()) == heading)
+                return waited.nsecsElapsed() / 1e6;
+        }
+        QThread::msleep(5);
+    }
+    return -1;
+}
+
+// The program on a desktop without an assistive technology and with a
+// screen reader running: the page viewer builds the tree a screen reader
+// reads only in the second case, which the first must not pay for.
+void accessibility(const BenchReport &report)
+{
+    const AccessibilityBus without(false);
+    const AccessibilityBus with(true);
+    if (!without.isValid() || !with.isValid()) {
+        report({QStringLiteral("no accessibility bus: ") + (without.isValid() ? with.error() : without.error()), -1,
+                QString(), QString()});
+        return;
+    }
+    const AccessibleTree tree(with.accessibilityAddress());
+
+    Samples coverOff, coverOn, bare, ratioOff, ratioOn;
+    for (int run = 0; run < benchRuns(); ++run) {
+        // Taken in turns, so that a busy moment of the machine falls on all three.
+        CourseCopy course;
+        if (!course.isValid())
+            return reportCopyFailed(report);
+        const auto start = [&](const AccessibilityBus &bus) {
+            ChildProgram program(benchProgram(), {}, course.path());
+            program.setEnvironment(bus.environment());
+            return startProgram(program).cover;
+        };
+        const double off = start(without);
+        const double on = start(with);
+        ChildProgram bareProgram(QStringLiteral(KORVELTA_BARE_WEBENGINE), {course.filePath(QStringLiteral("zas.mht"))},
+                                 course.path());
+        bareProgram.setEnvironment(without.environment());
+        const double floor = startBare(bareProgram).cover;
+        coverOff.add(off);
+        coverOn.add(on);
+        bare.add(floor);
+        ratioOff.add(ratio(off, floor));
+        ratioOn.add(ratio(on, floor));
+    }
+    reportSamples(report, QStringLiteral("no assistive technology: cover page loaded, from process start"), coverOff,
+                  QString());
+    reportSamples(report, QStringLiteral("screen reader running: cover page loaded, from process start"), coverOn,
+                  QString());
+    reportSamples(report, QStringLiteral("bare WebEngine: zas.mht loaded, from process start"), bare, QString());
+    report({QStringLiteral("no assistive technology: ratio to bare WebEngine"), ratioOff.median(), QStringLiteral("x"),
+            QStringLiteral("< 1.1 x")});
+    report({QStringLiteral("screen reader running: ratio to bare WebEngine"), ratioOn.median(), QStringLiteral("x"),
+            QString()});
+
+    // Ten lessons each way; with the screen reader, how long after a page
+    // has loaded the reader finds it.
+    Samples clicksOff, clicksOn, readable;
+    for (const AccessibilityBus *bus : {&without, &with}) {
+        CourseCopy course;
+        if (!course.isValid())
+            return reportCopyFailed(report);
+        ChildProgram program(benchProgram(), {}, course.path());
+        program.setEnvironment(bus->environment());
+        startProgram(program);
+        program.ask(QStringLiteral("idle 3000"));
+        const bool reader = bus == &with;
+        const QString state = reader ? QStringLiteral("screen reader running") : QStringLiteral("no assistive technology");
+        reportMemory(report, state + QStringLiteral(": memory PSS at the start screen"), program, QString());
+        program.ask(QStringLiteral("enter ") + Learner);
+        const AccessibleNode viewer = reader ? lessonViewer(tree, program.pid()) : AccessibleNode();
+        for (const char *lesson : TenLessons) {
+            const QString title = QString::fromUtf8(lesson);
+            const QStringList clicked = program.ask(QStringLiteral("click ") + title);
+            const double click = clicked.value(3) == QLatin1String("ok") ? field(clicked, "loaded", 1) : -1;
+            (reader ? clicksOn : clicksOff).add(click);
+            if (reader)
+                readable.add(untilReadable(tree, viewer, title, 10000));
+        }
+        program.ask(QStringLiteral("idle 2000"));
+        reportMemory(report, state + QStringLiteral(": memory PSS after ten lessons"), program, QString());
+    }
+    reportSamples(report, QStringLiteral("no assistive technology: lesson click to page loaded"), clicksOff,
+                  QStringLiteral("< 150 ms"));
+    reportSamples(report, QStringLiteral("screen reader running: lesson click to page loaded"), clicksOn, QString());
+    report({QStringLiteral("  ratio to no assistive technology"), ratio(clicksOn.median(), clicksOff.median()),
+            QStringLiteral("x"), QString()});
+    reportSamples(report, QStringLiteral("screen reader running: page loaded to page readable"), readable,
+                  QStringLiteral("< 1000 ms"));
 }
 
 // A course of 2,000 lessons in a tree of 10,000 topics: 100 parts of 9
@@ -339,5 +453,6 @@ std::vector<BenchCase> startupBenchCases()
     return {{"startup", startupFromProcessStart},
             {"lesson-click", lessonClicks},
             {"memory", memory},
+            {"accessibility", accessibility},
             {"scale", largeCourse}};
 }

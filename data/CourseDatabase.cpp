@@ -38,6 +38,19 @@ void raiseEngineError(const QSqlError &error)
     throw AppError(engineText(error), ErrorKind::Engine);
 }
 
+QSqlQuery runQuery(const QString &connectionName, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery query(connection(connectionName));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        raiseEngineError(query.lastError());
+    for (const QVariant &value : binds)
+        query.addBindValue(value);
+    if (!query.exec())
+        raiseEngineError(query.lastError());
+    return query;
+}
+
 namespace {
 
 const QString PostgreSqlDriver = QStringLiteral("QPSQL");

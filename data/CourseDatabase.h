@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QSqlDatabase;
 class QSqlError;
@@ -70,6 +72,9 @@ void createSchema(const QString &connectionName);
 // The engine's own text of an error, and the error raised with it.
 QString engineText(const QSqlError &error);
 [[noreturn]] void raiseEngineError(const QSqlError &error);
+// `sql` prepared on the connection, `binds` bound in order and run, read
+// forward only; an engine error is raised as a DatabaseError.
+QSqlQuery runQuery(const QString &connectionName, const QString &sql, const QVariantList &binds = {});
 
 // Column lists of the three tables, in the order the program addresses them.
 QStringList lessonColumns();

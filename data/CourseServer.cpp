@@ -20,21 +20,9 @@
 
 namespace {
 
-QSqlQuery run(const QString &connectionName, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery query(CourseDatabase::connection(connectionName));
-    if (!query.prepare(sql))
-        CourseDatabase::raiseEngineError(query.lastError());
-    for (const QVariant &value : binds)
-        query.addBindValue(value);
-    if (!query.exec())
-        CourseDatabase::raiseEngineError(query.lastError());
-    return query;
-}
-
 QVariant scalar(const QString &connectionName, const QString &sql, const QVariantList &binds = {})
 {
-    QSqlQuery query = run(connectionName, sql, binds);
+    QSqlQuery query = CourseDatabase::runQuery(connectionName, sql, binds);
     return query.next() ? query.value(0) : QVariant();
 }
 
@@ -151,7 +139,7 @@ CourseServer::Grade CourseServer::grade(const QString &attempt, const QString &l
                                         const QString &group, const QVector<int> &questions,
                                         const QVector<int> &answers)
 {
-    QSqlQuery query = run(connectionName(),
+    QSqlQuery query = CourseDatabase::runQuery(connectionName(),
                           QStringLiteral("SELECT right_count, wrong_count, percent "
                                          "FROM korvelta_grade(?, ?, ?, ?, CAST(? AS integer[]), CAST(? AS integer[]))"),
                           {attempt, lesson, learner, group, arrayText(questions), arrayText(answers)});
@@ -162,7 +150,7 @@ CourseServer::Grade CourseServer::grade(const QString &attempt, const QString &l
 
 void CourseServer::recordVisit(const QString &lesson, const QString &learner, const QString &group)
 {
-    run(connectionName(), QStringLiteral("SELECT korvelta_visit(?, ?, ?)"), {lesson, learner, group});
+    CourseDatabase::runQuery(connectionName(), QStringLiteral("SELECT korvelta_visit(?, ?, ?)"), {lesson, learner, group});
 }
 
 void CourseServer::storeKey(const QString &connectionName, const QString &testValue, const QString &keyFile)
@@ -178,9 +166,9 @@ void CourseServer::storeKey(const QString &connectionName, const QString &testVa
                        ErrorKind::InputOutput);
     }
     const std::vector<quint8> &answers = key.answers;
-    run(connectionName, QStringLiteral("DELETE FROM korvelta_test_key WHERE folder = korvelta_test_folder(?)"),
+    CourseDatabase::runQuery(connectionName, QStringLiteral("DELETE FROM korvelta_test_key WHERE folder = korvelta_test_folder(?)"),
         {testValue});
-    run(connectionName,
+    CourseDatabase::runQuery(connectionName,
         QStringLiteral("INSERT INTO korvelta_test_key (folder, question, answer) "
                        "SELECT korvelta_test_folder(?), line, answer "
                        "FROM unnest(CAST(? AS smallint[])) WITH ORDINALITY AS key(answer, line)"),

@@ -32,6 +32,13 @@ public:
         // should one be wanted, is started without it.
         addFlag(flags, "--no-unsandboxed-zygote");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        // A screen reader reads a page only from the tree the engine builds
+        // for it. Told so, the engine builds that tree while an assistive
+        // technology is active (Qt's accessibility switched on by it) and not
+        // otherwise; untold, the engine of Debian 12 never builds it. Read
+        // once, when the first view is made.
+        if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+            qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
         // Without a graphics driver OpenGL is drawn in software anyway; the
         // engine's own software drawing is then the faster and leaner one.
         // Only before the engine's first view.

@@ -54,6 +54,9 @@ void PageViewer::setCourseFolder(const QString &folder)
         // The view's pages belong to the folder it was made for; the size
         // they were shown at stays for the next view.
         m_zoomFactor = zoomFactor();
+        // The page's name for screen readers goes to the next view.
+        setAccessibleName(m_viewWidget->accessibleName());
+        setAccessibleDescription(m_viewWidget->accessibleDescription());
         delete m_viewWidget;
         m_viewWidget = nullptr;
         m_view = nullptr;
@@ -154,6 +157,12 @@ bool PageViewer::makeView()
     if (!engine)
         return false;
     const PageEngine::View made = engine->createView(this, m_courseFolder);
+    // The name and description given to the viewer are its page's, which a
+    // screen reader reads; the viewer itself only holds the page in place.
+    made.widget->setAccessibleName(accessibleName());
+    made.widget->setAccessibleDescription(accessibleDescription());
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, made.widget, 1);
     made.widget->show();
     m_view = made.view;

@@ -35,6 +35,9 @@ packages=(
   unzip
   # tests and benchmarks of a course on a server: a private server they start themselves
   postgresql
+  # tests and benchmarks with a screen reader's desktop: the session and accessibility
+  # buses (AT-SPI) they start themselves, and keyboard layouts switched on the test display
+  dbus-daemon at-spi2-core x11-xkb-utils
   # the check of the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
   # QtTest prints the stacks of a test that crashes or hangs with it

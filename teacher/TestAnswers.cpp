@@ -34,24 +34,11 @@ QString folderOf(const QString &testValue)
     return folder;
 }
 
-QSqlQuery prepared(const QString &connectionName, const QString &sql, const QVariantList &binds)
-{
-    QSqlQuery query(CourseDatabase::connection(connectionName));
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        CourseDatabase::raiseEngineError(query.lastError());
-    for (const QVariant &value : binds)
-        query.addBindValue(value);
-    if (!query.exec())
-        CourseDatabase::raiseEngineError(query.lastError());
-    return query;
-}
-
 } // namespace
 
 QVector<Test> tests(const QString &connectionName)
 {
-    QSqlQuery query = prepared(connectionName,
+    QSqlQuery query = CourseDatabase::runQuery(connectionName,
                                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> '' ORDER BY rowid")
                                    .arg(CourseDatabase::quotedName(CourseSchema::Lesson::Title),
                                         CourseDatabase::quotedName(CourseSchema::Lesson::Test),
@@ -113,7 +100,7 @@ QVector<ItemAnalysis::Attempt> attempts(const QString &connectionName, const Tes
     // Each answer packed into one number: reading four values a row through
     // the driver would cost more than the whole analysis.
     const QString packed = QStringLiteral("(o.%1 * 8 + o.%2) * 2 + o.%3").arg(Question, Given, Right);
-    QSqlQuery query = prepared(
+    QSqlQuery query = CourseDatabase::runQuery(
         connectionName,
         QStringLiteral("SELECT o.%1, %2 FROM %3 o JOIN %4 j ON j.%5 = o.%1 WHERE %6 ORDER BY o.%1, o.%7")
             .arg(Row, packed, CourseSchema::AnswerTable, CourseDatabase::quotedName(CourseSchema::JournalTable), key,

@@ -42,6 +42,8 @@ public:
     void start();
     // A number button: the slot becomes current; returns the page of its question.
     QString open(int slot);
+    // The slot an arrow key opens: the next (+1) or previous (-1) one.
+    int neighbourSlot(int step) const { return m_test.neighbourSlot(step); }
     // The answer chosen in a slot, 0 for none.
     int chosenAnswer(int slot) const;
     // An answer button: the current slot's answer (none before the first open).

@@ -4,6 +4,7 @@
 #include "CourseSchema.h"
 #include "LessonPaths.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -32,6 +33,7 @@ void TestSession::seedGenerator()
 void TestSession::clearForStart()
 {
     finished = false;
+    openedSinceStart = false;
     RightCount = 0;
     WrongCount = 0;
     for (TestSlotState &slot : TestSlot)
@@ -130,6 +132,14 @@ QString TestSession::pagePath(const QString &appDir, int slot) const
 void TestSession::open(int slot)
 {
     CurrentSlot = slot;
+    openedSinceStart = true;
+}
+
+int TestSession::neighbourSlot(int step) const
+{
+    if (!openedSinceStart)
+        return 1;
+    return std::clamp(CurrentSlot + step, 1, SlotCount);
 }
 
 void TestSession::choose(int answer)

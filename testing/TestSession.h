@@ -37,6 +37,8 @@ public:
     std::array<TestSlotState, SlotCount + 1> TestSlot{};
     // The slot last opened with a number button; 0 before the first one.
     int CurrentSlot = 0;
+    // Whether a slot was opened since the last start: CurrentSlot outlives a start.
+    bool openedSinceStart = false;
     // "\" and the folder part of the lesson's test value, as text.
     QString TestDir;
     int RightCount = 0;
@@ -78,6 +80,10 @@ public:
 
     // A number button: the slot becomes current.
     void open(int slot);
+    // The slot the arrow keys go to, `step` slots from the current one (-1
+    // back, +1 on), staying within 1 to SlotCount; the first slot while none
+    // was opened since the start.
+    int neighbourSlot(int step) const;
     // An answer button: the chosen answer of the current slot (none before the first open).
     void choose(int answer);
 

@@ -1,13 +1,18 @@
 #include "Unit13.h"
 #include "ui_Unit13.h"
 
+#include "AnswerKeys.h"
 #include "Course.h"
 #include "Messages.h"
 #include "StatusClock.h"
+#include "TestLabels.h"
 #include "TestRun.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -34,11 +39,27 @@ TForm13::TForm13(TestRun &run, QWidget *parent)
         auto *button = new QPushButton(QString::number(number), ui->Panel2);
         button->setObjectName(QStringLiteral("BitBtn%1").arg(number));
         button->setGeometry(16 + 24 * (number - 1), 4, 22, 22);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::ClickFocus);
+        button->setAccessibleDescription(TestLabels::slotDescription());
         connect(button, &QPushButton::clicked, this, [this, button] { BitBtn1Click(button); });
         numberButtons.append(button);
+        describeSlot(number);
     }
     answerButtons = {ui->BitBtn43, ui->BitBtn44, ui->BitBtn45, ui->BitBtn46, ui->BitBtn47};
+    for (int answer = 1; answer <= answerButtons.size(); ++answer)
+        answerButtons[answer - 1]->setAccessibleDescription(TestLabels::answerDescription(answer));
+    describeAnswers(0);
+    // The row comes after the finish button for the Tab key, as on the screen.
+    QWidget *previous = ui->BitBtn42;
+    for (QPushButton *button : std::as_const(numberButtons)) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setRowStop(1);
+    // Enter presses the button that has the focus, as Space does.
+    for (QPushButton *button : numberButtons + answerButtons + QVector<QPushButton *>{ui->BitBtn41, ui->BitBtn42})
+        button->setAutoDefault(true);
+    qApp->installEventFilter(this);
 
     connect(ui->BitBtn41, &QPushButton::clicked, this, &TForm13::BitBtn41Click);
     connect(ui->BitBtn42, &QPushButton::clicked, this, &TForm13::BitBtn42Click);
@@ -96,15 +117,22 @@ void TForm13::BitBtn41Click()
             slotToShow = m_run.resume();
         else
             m_run.start();
+        for (int slot = 1; slot <= numberButtons.size(); ++slot)
+            describeSlot(slot);
+        describeAnswers(0);
+        setRowStop(1);
         ui->Panel2->show();
         ui->BitBtn41->setEnabled(false);
+        // The start button cannot keep the focus it is disabled with.
+        numberButtons.first()->setFocus(Qt::OtherFocusReason);
         showKeepingFailure();
         for (int slot = 1; slot <= numberButtons.size(); ++slot) {
             if (m_run.wasOpened(slot))
                 setCaptionColour(numberButtons[slot - 1], Red);
         }
+        // A continued test shows where it stopped, with the keys there.
         if (slotToShow > 0)
-            BitBtn1Click(numberButtons[slotToShow - 1]);
+            openSlotByKey(slotToShow);
     });
 }
 
@@ -117,6 +145,8 @@ void TForm13::BitBtn1Click(QPushButton *button)
         const int chosen = m_run.chosenAnswer(slot);
         for (int answer = 1; answer <= answerButtons.size(); ++answer)
             setCaptionColour(answerButtons[answer - 1], answer == chosen ? Red : Black);
+        setRowStop(slot);
+        describeAnswers(chosen);
         showKeepingFailure();
     });
 }
@@ -127,6 +157,10 @@ void TForm13::answerClick(int answer)
         setCaptionColour(button, Black);
     m_run.choose(answer);
     setCaptionColour(answerButtons[answer - 1], Red);
+    const int slot = m_run.state().CurrentSlot;
+    if (slot >= 1 && slot <= numberButtons.size())
+        describeSlot(slot);
+    describeAnswers(answer);
     showKeepingFailure();
 }
 
@@ -134,6 +168,58 @@ void TForm13::showKeepingFailure()
 {
     if (const std::optional<QString> failure = m_run.takeKeepingFailure())
         Messages::showError(*failure);
+}
+
+void TForm13::setRowStop(int slot)
+{
+    numberButtons[m_rowStop - 1]->setFocusPolicy(Qt::ClickFocus);
+    m_rowStop = slot;
+    numberButtons[m_rowStop - 1]->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TForm13::describeSlot(int slot)
+{
+    numberButtons[slot - 1]->setAccessibleName(TestLabels::slotName(slot, m_run.chosenAnswer(slot)));
+}
+
+void TForm13::describeAnswers(int chosen)
+{
+    for (int answer = 1; answer <= answerButtons.size(); ++answer)
+        answerButtons[answer - 1]->setAccessibleName(TestLabels::answerName(answer, answer == chosen));
+}
+
+bool TForm13::eventFilter(QObject *watched, QEvent *event)
+{
+    // A text box (the page's find bar) keeps its letters and arrow keys.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && !qobject_cast<QLineEdit *>(watched))
+        return keyPressed(*static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm13::keyPressed(const QKeyEvent &event)
+{
+    const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right)) {
+        // Only while the row is on show: otherwise the keys do what they usually do.
+        if (!ui->Panel2->isVisible())
+            return false;
+        openSlotByKey(m_run.neighbourSlot(event.key() == Qt::Key_Right ? 1 : -1));
+        return true;
+    }
+    const int answer = AnswerKeys::answerFor(AnswerKeys::fromEvent(event, QGuiApplication::platformName()));
+    if (answer == 0)
+        return false;
+    answerButtons[answer - 1]->click();
+    return true;
+}
+
+void TForm13::openSlotByKey(int slot)
+{
+    QPushButton *button = numberButtons[slot - 1];
+    button->click();
+    // The focus follows the slot on show, so that it is seen and read out.
+    button->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm13::BitBtn43Click()
@@ -171,9 +257,12 @@ void TForm13::BitBtn42Click()
     if (!graded)
         return;
     ui->BitBtn41->setEnabled(true);
+    // The focus leaves the row before it hides, for the start button.
+    ui->BitBtn41->setFocus(Qt::OtherFocusReason);
     ui->Panel2->hide();
     for (QPushButton *button : answerButtons)
         setCaptionColour(button, Black);
+    describeAnswers(0);
     emit resultReady();
 }
 
@@ -181,6 +270,7 @@ void TForm13::FormClose(QCloseEvent *event)
 {
     if (!m_run.isRunning()) {
         event->accept();
+        emit closed();
         return;
     }
     // A running test cannot be left: the close is refused and the test starts afresh.

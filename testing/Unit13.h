@@ -8,6 +8,7 @@
 
 namespace Ui { class TForm13; }
 
+class QKeyEvent;
 class QPushButton;
 class QTimer;
 class StatusClock;
@@ -46,14 +47,28 @@ public slots:
 signals:
     // A test was graded: its result is to be shown.
     void resultReady();
+    // The window closed (no test running): the keys go back to the window below.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The keys of the test, wherever the focus is in this window: the arrow
+    // keys Left and Right open the previous and the next slot, the keys A to E
+    // choose an answer as the answer buttons do.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormClose(QCloseEvent *event);
     void answerClick(int answer);
     void showKeepingFailure();
+    bool keyPressed(const QKeyEvent &event);
+    void openSlotByKey(int slot);
+    // The number button of the current slot is the row's one stop of the Tab
+    // key; the arrow keys move along the row.
+    void setRowStop(int slot);
+    // What a screen reader says of the number and answer buttons.
+    void describeSlot(int slot);
+    void describeAnswers(int chosen);
     static void setCaptionColour(QPushButton *button, const QColor &colour);
 
     std::unique_ptr<Ui::TForm13> ui;
@@ -63,6 +78,7 @@ private:
     QTimer *Timer1;
     std::unique_ptr<StatusClock> m_clock;
     TestRun &m_run;
+    int m_rowStop = 1;
 };
 
 extern TForm13 *Form13;

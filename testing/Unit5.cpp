@@ -2,6 +2,7 @@
 #include "ui_Unit5.h"
 
 #include "Messages.h"
+#include "TestLabels.h"
 #include "TestRun.h"
 #include "WindowPlacement.h"
 
@@ -51,6 +52,11 @@ TForm5::TForm5(TestRun &run, QWidget &testWindow, QWidget *parent)
         // The value boxes are opaque and lie over the text lines.
         value->raise();
     }
+    // Each caption labels its value, which a screen reader reads with it.
+    ui->Label1->setBuddy(ui->Label4);
+    ui->Label2->setBuddy(ui->Label5);
+    ui->Label3->setBuddy(ui->Label6);
+    describeValues();
     setFixedSize(WindowPlacement::scaled(QSize(598, 286), scale));
     WindowPlacement::centreOnDesktop(this);
 
@@ -87,6 +93,15 @@ void TForm5::FormActivate()
         ui->Label5->setText(QString::number(result.percent()));
         ui->Label6->setText(QString::number(result.mark()));
     });
+    describeValues();
+}
+
+void TForm5::describeValues()
+{
+    const std::pair<QLabel *, QLabel *> lines[] = {
+        {ui->Label1, ui->Label4}, {ui->Label2, ui->Label5}, {ui->Label3, ui->Label6}};
+    for (const auto &[caption, value] : lines)
+        value->setAccessibleName(TestLabels::resultValue(caption->text(), value->text()));
 }
 
 void TForm5::Button1Click()

@@ -32,6 +32,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The three values, named by their captions for a screen reader.
+    void describeValues();
+
     std::unique_ptr<Ui::TForm5> ui;
     TestRun &m_run;
     QWidget &m_testWindow;

@@ -13,7 +13,9 @@
 #include "WidgetTestMain.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -64,6 +66,9 @@ private slots:
     void menuIconStandsBeforeItsCaption_data();
     void menuIconStandsBeforeItsCaption();
     void separatorsCarryNoCaption();
+    void keysStartInTheTreeWithoutOpeningATopic();
+    void collapsingByKeysKeepsTheKeys();
+    void menuCommandTheKeysAreOnIsMarked();
 
 private:
     void start();
@@ -291,6 +296,99 @@ void TestMainWindow::separatorsCarryNoCaption()
     }
     QCOMPARE(separators, 1);
     QVERIFY(component<QAction>(m_form, "N6")->isSeparator());
+}
+
+void TestMainWindow::keysStartInTheTreeWithoutOpeningATopic()
+{
+    m_course->writeFile("uroki/u1.htm", "<html><body><h1>Lesson page one</h1></body></html>");
+    m_course->writeFile("log.log", cp1251("Урок 1\r\nЗаконы\r\n"));
+    start();
+    // No window manager hands the test display's keys to a window shown.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    auto *tree = component<QTreeWidget>(m_form, "TreeView1");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tree));
+    // Taking the keys opens no topic: the cover stays and no visit is written.
+    QVERIFY(!tree->currentItem());
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(component<PageViewer>(m_form, "WebBrowser1")->view()).contains("Cover page of the course"),
+                             20000);
+
+    // Down chooses the first topic, which opens its lesson.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(component<PageViewer>(m_form, "WebBrowser1")->view()).contains("Lesson page one"),
+                             20000);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+}
+
+void TestMainWindow::collapsingByKeysKeepsTheKeys()
+{
+    m_course->writeFile("log.log", "A\r\n");
+    start();
+    // No window manager hands the test display's keys to a window shown.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    auto *collapse = component<QPushButton>(m_form, "BitBtn5");
+    auto *expand = component<QPushButton>(m_form, "BitBtn4");
+    collapse->setFocus();
+    // The button pressed hides; the keys go to the one in its place.
+    QTest::keyClick(collapse, Qt::Key_Space);
+    QCOMPARE(component<QWidget>(m_form, "Panel2")->width(), 15);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(expand));
+    QTest::keyClick(expand, Qt::Key_Return);
+    QCOMPARE(component<QWidget>(m_form, "Panel2")->width(), 345);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(collapse));
+}
+
+void TestMainWindow::menuCommandTheKeysAreOnIsMarked()
+{
+    m_course->writeFile("log.log", "A\r\n");
+    start();
+    // Wide enough for every command, as maximised: none goes to the bar's overflow menu.
+    m_form->resize(1500, 800);
+    // No window manager hands the test display's keys to a window shown.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QMenuBar *bar = component<QMenuBar>(m_form, "MainMenu1");
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    // The share of an item's pixels in the highlight colour.
+    const auto marked = [&](QAction *item) {
+        const QImage shot = bar->grab(bar->actionGeometry(item)).toImage();
+        int hits = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                hits += shot.pixelColor(x, y) == highlight;
+        }
+        return double(hits) / (shot.width() * shot.height());
+    };
+    QAction *first = component<QAction>(m_form, "nn1");
+    // The last command, a menu without an icon.
+    QAction *last = component<QMenu>(m_form, "pageMenu")->menuAction();
+    QVERIFY(last->icon().isNull());
+    QVERIFY(marked(first) < 0.1);
+
+    // Alt pressed and let go alone: the keys go to the menu bar, on its first command.
+    QWidget *keys = QApplication::focusWidget();
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    override.ignore();
+    QApplication::sendEvent(keys, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(keys, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(keys, &release);
+    QTRY_VERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), first);
+    // The command the keys are on is marked, with an icon or without.
+    QVERIFY2(marked(first) > 0.3, qPrintable(QString::number(marked(first))));
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(bar->activeAction(), last);
+    QVERIFY2(marked(last) > 0.3, qPrintable(QString::number(marked(last))));
+    QVERIFY(marked(first) < 0.1);
+    // Esc gives the keys back to the tree.
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), keys);
+    QVERIFY(marked(last) < 0.1);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 #include "CourseFolders.h"
 #include "TestCourse.h"
+#include "Xdotool.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,15 +11,6 @@
 #endif
 
 namespace {
-
-// Runs xdotool against the test display and returns what it printed.
-QString xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 
 QString visibleWindow(const QString &title)
 {

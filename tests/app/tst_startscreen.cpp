@@ -31,6 +31,8 @@ private slots:
     void dragKeepsTheGrabbedPointUnderTheMouse();
     void proceedFadesOutAndShowsTheMainWindow();
     void tabOrderAndLabelsBesideTheirBoxes();
+    void keysProceed_data();
+    void keysProceed();
     void eachFadeStepReachesTheDisplay_data();
     void eachFadeStepReachesTheDisplay();
 };
@@ -189,6 +191,40 @@ void TestStartScreen::tabOrderAndLabelsBesideTheirBoxes()
     QVERIFY(level(component<QLabel>(&screen, "Label2"), component<QLineEdit>(&screen, "Edit2")));
     QCOMPARE(component<QLineEdit>(&screen, "Edit1")->geometry(), QRect(469, 439, 361, 24));
     QCOMPARE(component<QLineEdit>(&screen, "Edit2")->geometry(), QRect(469, 477, 273, 24));
+}
+
+void TestStartScreen::keysProceed_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Enter in the name box") << "Edit1" << int(Qt::Key_Return);
+    QTest::newRow("Enter in the group box") << "Edit2" << int(Qt::Key_Enter);
+    QTest::newRow("Enter on \"Ввод\"") << "Panel1" << int(Qt::Key_Return);
+    QTest::newRow("Space on \"Ввод\"") << "Panel1" << int(Qt::Key_Space);
+}
+
+void TestStartScreen::keysProceed()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    Course folder;
+    CourseSession session(folder);
+    TForm6 screen(session);
+    screen.show();
+    // No window manager hands the test display's keys to a window shown.
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    // The keys start in the name box and go round the boxes to "Ввод".
+    QCOMPARE(QApplication::focusWidget(), component<QWidget>(&screen, "Edit1"));
+    QWidget *target = component<QWidget>(&screen, box);
+    while (QApplication::focusWidget() != target) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() == component<QWidget>(&screen, "Edit2") || QApplication::focusWidget() == target);
+    }
+    QVERIFY(!component<QTimer>(&screen, "Timer2")->isActive());
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(component<QTimer>(&screen, "Timer2")->isActive());
 }
 
 namespace {

@@ -65,6 +65,8 @@ private slots:
     void unansweredSlotsAreNeverRight_data();
     void unansweredSlotsAreNeverRight();
     void answerWithoutAnOpenedSlotChangesNothing();
+    void arrowKeysMoveAlongTheSlots_data();
+    void arrowKeysMoveAlongTheSlots();
 
 private:
     std::unique_ptr<TestCourse> m_course;
@@ -314,6 +316,37 @@ void TestTestSession::answerWithoutAnOpenedSlotChangesNothing()
     m_session.open(40);
     m_session.choose(5);
     QCOMPARE(m_session.TestSlot[40].chosen, quint8(5));
+}
+
+void TestTestSession::arrowKeysMoveAlongTheSlots_data()
+{
+    QTest::addColumn<int>("opened"); // 0: none since the start
+    QTest::addColumn<bool>("startedSince");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("slot");
+
+    QTest::newRow("next of a middle slot") << 17 << false << 1 << 18;
+    QTest::newRow("previous of a middle slot") << 17 << false << -1 << 16;
+    QTest::newRow("previous of the first stays there") << 1 << false << -1 << 1;
+    QTest::newRow("next of the last stays there") << 40 << false << 1 << 40;
+    QTest::newRow("next with none opened: the first") << 0 << false << 1 << 1;
+    QTest::newRow("previous with none opened: the first") << 0 << false << -1 << 1;
+    // The slot current in the last test is no place in a new one.
+    QTest::newRow("next after a new start: the first") << 17 << true << 1 << 1;
+}
+
+void TestTestSession::arrowKeysMoveAlongTheSlots()
+{
+    QFETCH(int, opened);
+    QFETCH(bool, startedSince);
+    QFETCH(int, step);
+    QFETCH(int, slot);
+
+    if (opened > 0)
+        m_session.open(opened);
+    if (startedSince)
+        m_session.clearForStart();
+    QCOMPARE(m_session.neighbourSlot(step), slot);
 }
 
 QTEST_GUILESS_MAIN(TestTestSession)

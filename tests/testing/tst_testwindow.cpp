@@ -1,5 +1,6 @@
 #include "Components.h"
 #include "Messages.h"
+#include "PageFindBar.h"
 #include "PageViewer.h"
 #include "Platform.h"
 #include "TableCursor.h"
@@ -13,7 +14,9 @@
 #include "Unit6.h"
 #include "WidgetTestMain.h"
 
+#include <QAccessible>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,12 +55,24 @@ private slots:
     void withoutANameNothingIsRecorded();
     void resultClosedByMistakeComesBack_data();
     void resultClosedByMistakeComesBack();
+    void keysAloneTakeATest();
+    void answerKeys_data();
+    void answerKeys();
+    void arrowKeysOnlyWhileTheRowIsShown();
+    void focusNeverLeftOnAHiddenButton();
+    void buttonsSayWhatTheyStandFor();
+    void findBarKeepsItsKeys();
     void testCutShortIsOfferedAgain_data();
     void testCutShortIsOfferedAgain();
 
 private:
     void startProgram();
     int keptTests() const;
+    // Opens the test window and waits until it has the keys.
+    void openTestWindow();
+    // A key pressed and released where the keys are, as the window system sends it.
+    static void press(int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static QString accessibleName(QWidget *widget);
     void selectLesson(const QString &title);
     void openSlot(int slot);
     void answerRight(int slot);
@@ -435,8 +450,13 @@ void TestTestWindow::testCutShortIsOfferedAgain()
             const bool opened = slot <= 6 || slot == 8;
             QCOMPARE(TForm13::captionColour(numberButtons().at(slot - 1)), opened ? TForm13::Red : TForm13::Black);
         }
-        // Slot 6, the first without an answer, is on show.
+        // Slot 6, the first without an answer, is on show, with the keys and
+        // the answers already given read out.
         QCOMPARE(state.CurrentSlot, 6);
+        QCOMPARE(Form13->focusWidget(), numberButtons().at(5));
+        QCOMPARE(accessibleName(numberButtons().at(0)),
+                 QStringLiteral("Вопрос 1, ответ %1").arg(QChar(u'A' + before[1].chosen - 1)));
+        QCOMPARE(accessibleName(numberButtons().at(5)), QStringLiteral("Вопрос 6, без ответа"));
         QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
                      QStringLiteral("/testy/urok2/%1.htm").arg(before[6].question));
         for (QPushButton *button : answerButtons())
@@ -454,6 +474,222 @@ void TestTestWindow::testCutShortIsOfferedAgain()
     }
     // The test on show is the one kept now, and the only one.
     QCOMPARE(keptTests(), 1);
+}
+
+void TestTestWindow::openTestWindow()
+{
+    Form1->nn5Click();
+    QVERIFY(QTest::qWaitForWindowActive(Form13));
+}
+
+void TestTestWindow::press(int key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the keys");
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    if (QApplication::focusWidget()) {
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+    }
+}
+
+QString TestTestWindow::accessibleName(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+void TestTestWindow::keysAloneTakeATest()
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    openTestWindow();
+    QCOMPARE(QApplication::focusWidget(), component<QWidget>(Form13, "BitBtn41"));
+    press(Qt::Key_Return);
+    QVERIFY(m_windows->testRun().isRunning());
+    QCOMPARE(QApplication::focusWidget(), numberButtons().at(0));
+
+    // Right opens the first slot, then each next one; its number button takes the keys.
+    const TestSession &test = m_windows->testRun().state();
+    for (int slot = 1; slot <= 40; ++slot) {
+        press(Qt::Key_Right);
+        QCOMPARE(test.CurrentSlot, slot);
+        QCOMPARE(QApplication::focusWidget(), numberButtons().at(slot - 1));
+        QCOMPARE(TForm13::captionColour(numberButtons().at(slot - 1)), TForm13::Red);
+        if (slot <= 24) {
+            const int right = test.TestSlot[slot].correct;
+            press(Qt::Key_A + right - 1, QString(QChar(u'a' + right - 1)));
+        }
+    }
+    QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
+                 QStringLiteral("/testy/urok2/%1.htm").arg(test.TestSlot[40].question));
+
+    // Back along the row; letters of the Russian layout answer too.
+    press(Qt::Key_Left);
+    QCOMPARE(test.CurrentSlot, 39);
+    press(0x424, QStringLiteral("ф"));
+    QCOMPARE(int(test.TestSlot[39].chosen), 1);
+    QCOMPARE(TForm13::captionColour(answerButtons().at(0)), TForm13::Red);
+
+    // Shift+Tab leaves the row for "Закончить  тест"; Enter there finishes.
+    press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), component<QWidget>(Form13, "BitBtn42"));
+    press(Qt::Key_Enter);
+    QVERIFY(!m_windows->testRun().isRunning());
+    QVERIFY(QTest::qWaitForWindowActive(Form5));
+    QCOMPARE(QApplication::focusWidget(), component<QWidget>(Form5, "Button1"));
+    const int right = test.RightCount;
+    QVERIFY2(right >= 24 && right <= 25, qPrintable(QString::number(right)));
+    QCOMPARE(accessibleName(component<QLabel>(Form5, "Label4")),
+             QStringLiteral("Вы правильно ответили на: %1").arg(right));
+
+    press(Qt::Key_Return);
+    QVERIFY(!Form5->isVisible());
+    QVERIFY(!Form13->isVisible());
+    QCOMPARE(journal().size(), 1);
+    QVERIFY(journal().first().startsWith(TestedLesson + "|"));
+    // The keys go back to the main window.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+}
+
+void TestTestWindow::answerKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("chosen");
+
+    QTest::newRow("a") << int(Qt::Key_A) << "a" << int(Qt::NoModifier) << 1;
+    QTest::newRow("E with Shift") << int(Qt::Key_E) << "E" << int(Qt::ShiftModifier) << 5;
+    QTest::newRow("Russian С") << 0x421 << "с" << int(Qt::NoModifier) << 3;
+    QTest::newRow("Russian В, told by its key alone") << 0x412 << "" << int(Qt::NoModifier) << 4;
+    QTest::newRow("F answers nothing") << int(Qt::Key_F) << "f" << int(Qt::NoModifier) << 0;
+    QTest::newRow("Ctrl+B answers nothing") << int(Qt::Key_B) << "\x02" << int(Qt::ControlModifier) << 0;
+}
+
+void TestTestWindow::answerKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(int, chosen);
+
+    openTestWindow();
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    // Wherever the keys are in the window, the page viewer too.
+    component<PageViewer>(Form13, "WebBrowser1")->view()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && Form13->isAncestorOf(QApplication::focusWidget()));
+    press(key, text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(int(m_windows->testRun().state().TestSlot[1].chosen), chosen);
+    if (chosen > 0)
+        QCOMPARE(accessibleName(numberButtons().at(0)), QStringLiteral("Вопрос 1, ответ %1").arg(QChar(u'A' + chosen - 1)));
+    else
+        QCOMPARE(accessibleName(numberButtons().at(0)), QStringLiteral("Вопрос 1, без ответа"));
+}
+
+void TestTestWindow::arrowKeysOnlyWhileTheRowIsShown()
+{
+    openTestWindow();
+    // Before a start the arrows open nothing.
+    press(Qt::Key_Right);
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 0);
+
+    // They move the keys along the buttons, as anywhere: back to the start.
+    press(Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), component<QWidget>(Form13, "BitBtn41"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Left);
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 1);
+    press(Qt::Key_Left);
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 1);
+    for (int i = 0; i < 45; ++i)
+        press(Qt::Key_Right);
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 40);
+
+    // A new test starts at its first slot, not where the last one stood.
+    Form13->BitBtn42Click();
+    Form5->hide();
+    Form13->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form13));
+    Form13->BitBtn41Click();
+    press(Qt::Key_Right);
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 1);
+}
+
+void TestTestWindow::focusNeverLeftOnAHiddenButton()
+{
+    openTestWindow();
+    QWidget *start = component<QWidget>(Form13, "BitBtn41");
+    QWidget *finish = component<QWidget>(Form13, "BitBtn42");
+    press(Qt::Key_Space);
+    // The start button is disabled: the keys are on the row's first button.
+    QCOMPARE(QApplication::focusWidget(), numberButtons().at(0));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+
+    // The row is one stop of the Tab key, at the slot on show, right after "Закончить  тест".
+    press(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), finish);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), numberButtons().at(2));
+    for (QPushButton *button : numberButtons())
+        QCOMPARE(bool(button->focusPolicy() & Qt::TabFocus), button == numberButtons().at(2));
+
+    // The row hides at the finish, with the keys on it: they go to the start button.
+    QCOMPARE(QApplication::focusWidget(), numberButtons().at(2));
+    Form13->BitBtn42Click();
+    Form5->hide();
+    Form13->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form13));
+    QCOMPARE(QApplication::focusWidget(), start);
+}
+
+void TestTestWindow::buttonsSayWhatTheyStandFor()
+{
+    openTestWindow();
+    Form13->BitBtn41Click();
+    openSlot(4);
+    answerButtons().at(1)->click();
+    QCOMPARE(accessibleName(numberButtons().at(3)), QString("Вопрос 4, ответ B"));
+    QCOMPARE(accessibleName(numberButtons().at(4)), QString("Вопрос 5, без ответа"));
+    QCOMPARE(accessibleName(answerButtons().at(1)), QString("Ответ B, выбран"));
+    QCOMPARE(accessibleName(answerButtons().at(0)), QString("Ответ A"));
+    // Another slot shows its own choice; a new start clears them all.
+    openSlot(5);
+    QCOMPARE(accessibleName(answerButtons().at(1)), QString("Ответ B"));
+    Form13->BitBtn42Click();
+    Form5->hide();
+    Form13->BitBtn41Click();
+    QCOMPARE(accessibleName(numberButtons().at(3)), QString("Вопрос 4, без ответа"));
+
+    // The result's values are read with their captions.
+    Form13->BitBtn42Click();
+    Form5->FormActivate();
+    QCOMPARE(accessibleName(component<QLabel>(Form5, "Label4")), QString("Вы правильно ответили на: 0"));
+    QCOMPARE(accessibleName(component<QLabel>(Form5, "Label5")), QString("Что составляет: 0 %"));
+    QCOMPARE(accessibleName(component<QLabel>(Form5, "Label6")), QString("Ваша оценка: 0"));
+}
+
+void TestTestWindow::findBarKeepsItsKeys()
+{
+    openTestWindow();
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    auto *viewer = component<PageViewer>(Form13, "WebBrowser1");
+    viewer->showFindBar();
+    auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY2(box && viewer->findBar()->isAncestorOf(box), "the find bar's box has no keys");
+    // Letters and arrows typed there are the text searched for, not answers or slots.
+    press(Qt::Key_A, QStringLiteral("a"));
+    press(Qt::Key_B, QStringLiteral("b"));
+    press(Qt::Key_Left);
+    press(0x421, QStringLiteral("с"));
+    QCOMPARE(box->text(), QStringLiteral("aсb"));
+    QCOMPARE(m_windows->testRun().state().CurrentSlot, 2);
+    QCOMPARE(int(m_windows->testRun().state().TestSlot[2].chosen), 0);
 }
 
 KORVELTA_WIDGET_TEST_MAIN(TestTestWindow)
