@@ -123,7 +123,7 @@ constexpr int SaveRounds = 5;
 void Course::backUpIncompleteTree(const QString &path, const Notify &notify) const
 {
     // The rest of a file read only up to a bad line would be lost by the write.
-    const QString backup = path + QStringLiteral(".bak");
+    const QString backup = path + CourseSchema::TreeBackupSuffix;
     QFile::remove(backup);
     if (!QFile::copy(path, backup))
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(backup, QStringLiteral("Copy failed")),

@@ -42,6 +42,7 @@ TForm1::TForm1(Course &course, CourseSession &session, QWidget *parent)
     , m_topicIcon(QStringLiteral(":/icons/topic.svg"))
 {
     ui->setupUi(this);
+    ui->WebBrowser1->setCourseFolder(m_course.appDir());
     m_openedTopicIcon.addFile(QStringLiteral(":/icons/topic.svg"), QSize(), QIcon::Normal);
     m_openedTopicIcon.addFile(QStringLiteral(":/icons/topic-opened.svg"), QSize(), QIcon::Selected);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app-icon.svg")));

@@ -68,6 +68,15 @@ inline constexpr QLatin1String CoverPage("zas.mht");
 inline constexpr QLatin1String HelpPage("help.mht");
 // The answer key in each test folder.
 inline constexpr QLatin1String AnswerKeyFile("otwet.txt");
+// The topic tree's copy, kept when a tree read only up to a bad line is saved.
+inline constexpr QLatin1String TreeBackupSuffix(".bak");
+
+// The files the program keeps in a course folder for itself, in any folder
+// of it and any letter case: no page of the course is given them, nor what
+// is written beside them under their name and a '-' or '.' (SQLite's
+// "-journal", "-wal" and "-shm", the tree's TreeBackupSuffix, a copy being
+// written before its rename).
+inline constexpr QLatin1String PrivateFiles[] = {DatabaseFile, AccessFile, ConnectionFile, TreeFile, AnswerKeyFile};
 
 // The most questions a test folder may hold: what the test run keeps a key
 // for, what an import writes and what the check of a folder allows.

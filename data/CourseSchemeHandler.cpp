@@ -1,7 +1,5 @@
 #include "CourseSchemeHandler.h"
 
-#include "LessonPaths.h"
-
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +12,14 @@ QByteArray CourseSchemeHandler::schemeName()
     return QByteArrayLiteral("korvelta");
 }
 
-CourseSchemeHandler::CourseSchemeHandler(QObject *parent)
+QString CourseSchemeHandler::hostName()
+{
+    return QStringLiteral("course");
+}
+
+CourseSchemeHandler::CourseSchemeHandler(const CourseFileAccess &access, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent)
+    , m_access(access)
 {
 }
 
@@ -25,20 +29,16 @@ namespace {
 
 // Every character but the unreserved ones and '/' is escaped, quotes too: the
 // address of an archive is written into its page's HTML.
-QByteArray encodedAddress(const QString &path)
+QByteArray encodedAddress(const QString &address)
 {
-    return CourseSchemeHandler::schemeName() + "://course" + QUrl::toPercentEncoding(path, "/");
+    return CourseSchemeHandler::schemeName() + "://" + CourseSchemeHandler::hostName().toLatin1()
+        + QUrl::toPercentEncoding(address, "/");
 }
 
 bool hasSuffix(const QString &path, QLatin1String one, QLatin1String other)
 {
     const QString suffix = QFileInfo(path).suffix();
     return suffix.compare(one, Qt::CaseInsensitive) == 0 || suffix.compare(other, Qt::CaseInsensitive) == 0;
-}
-
-bool isArchiveName(const QString &path)
-{
-    return hasSuffix(path, QLatin1String("mht"), QLatin1String("mhtml"));
 }
 
 // Whether the page names its character set before its body (a meta tag or an
@@ -70,55 +70,29 @@ bool isUtf8WithLetters(const QByteArray &page)
 
 } // namespace
 
-QUrl CourseSchemeHandler::fileUrl(const QString &diskPath)
+QUrl CourseSchemeHandler::fileUrl(const QString &address)
 {
-    return QUrl::fromEncoded(encodedAddress(diskPath));
+    return QUrl::fromEncoded(encodedAddress(address));
 }
 
-QUrl CourseSchemeHandler::pageUrl(const QString &archivePath, const MhtArchive &archive)
+QUrl CourseSchemeHandler::pageUrl(const QString &archiveAddress, const MhtArchive &archive)
 {
-    return fileUrl(archivePath + archive.rootKey());
+    return fileUrl(archiveAddress + archive.rootKey());
 }
 
-CourseSchemeHandler::Request CourseSchemeHandler::resolve(const QUrl &url)
+CourseFileAccess::File CourseSchemeHandler::resolve(const QUrl &url) const
 {
-    const QString path = url.path(QUrl::FullyDecoded);
-    QString resolved;
-    qsizetype at = 0;
-    while (at < path.size()) {
-        if (path.at(at) == QLatin1Char('/')) {
-            ++at;
-            continue;
-        }
-        qsizetype end = path.indexOf(QLatin1Char('/'), at);
-        if (end < 0)
-            end = path.size();
-        QString next = resolved + QLatin1Char('/') + path.mid(at, end - at);
-        QFileInfo info(next);
-        if (!info.exists()) {
-            next = LessonPaths::toDisk(next);
-            info = QFileInfo(next);
-            if (!info.exists())
-                return {};
-        }
-        if (info.isFile()) {
-            // What follows a file's name is a part of it, which only an archive has.
-            const QString key = path.mid(end);
-            if (!key.isEmpty() && !isArchiveName(next))
-                return {};
-            return {next, key};
-        }
-        resolved = next;
-        at = end;
-    }
-    return {}; // a folder
+    if (url.scheme() != QLatin1String(schemeName()) || url.host() != hostName())
+        return {};
+    return m_access.resolve(url.path(QUrl::FullyDecoded));
 }
 
 const MhtArchive *CourseSchemeHandler::archive(const QString &path)
 {
     const QDateTime modified = QFileInfo(path).lastModified();
     if (!m_cached || m_cachedPath != path || m_cachedTime != modified) {
-        m_cached = MhtArchive::read(path);
+        const std::unique_ptr<QFile> file = m_access.open(path);
+        m_cached = file ? MhtArchive::parse(file->readAll()) : nullptr;
         m_cachedPath = path;
         m_cachedTime = modified;
     }
@@ -130,58 +104,62 @@ bool CourseSchemeHandler::isPage(const QString &path)
     return hasSuffix(path, QLatin1String("htm"), QLatin1String("html"));
 }
 
-QByteArray CourseSchemeHandler::contentType(const QString &path, const QByteArray &page)
+QByteArray CourseSchemeHandler::contentType(const QString &name, const QByteArray &content)
 {
-    if (isPage(path))
-        return !declaresCharset(page) && isUtf8WithLetters(page) ? QByteArrayLiteral("text/html; charset=utf-8")
-                                                                 : QByteArrayLiteral("text/html");
+    if (isPage(name))
+        return !declaresCharset(content) && isUtf8WithLetters(content)
+            ? QByteArrayLiteral("text/html; charset=utf-8")
+            : QByteArrayLiteral("text/html");
     static const QMimeDatabase types;
-    return types.mimeTypeForFile(path).name().toLatin1();
+    return types.mimeTypeForFileNameAndData(name, content).name().toLatin1();
 }
 
 void CourseSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const Request request = resolve(job->requestUrl());
-    if (request.file.isEmpty()) {
+    // What may not be served is answered as what is not there.
+    const CourseFileAccess::File file = resolve(job->requestUrl());
+    if (file.path.isEmpty()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     // Only an archive's address has a part key after the file.
-    const MhtArchive *mht = isArchiveName(request.file) ? archive(request.file) : nullptr;
+    const MhtArchive *mht = MhtArchive::isArchiveName(file.address) ? archive(file.path) : nullptr;
     if (mht)
-        replyPart(job, *mht, request);
-    else if (!request.key.isEmpty())
+        replyPart(job, *mht, file);
+    else if (!file.key.isEmpty())
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     else
-        replyFile(job, request.file);
+        replyFile(job, file);
 }
 
-void CourseSchemeHandler::replyFile(QWebEngineUrlRequestJob *job, const QString &path)
+void CourseSchemeHandler::replyFile(QWebEngineUrlRequestJob *job, const CourseFileAccess::File &file)
 {
-    // Read on the engine's own thread while the job lasts, so that a large
-    // file is not held in memory whole.
-    auto *file = new QFile(path, job);
-    if (!file->open(QIODevice::ReadOnly)) {
-        job->fail(file->error() == QFileDevice::PermissionsError ? QWebEngineUrlRequestJob::RequestDenied
-                                                                  : QWebEngineUrlRequestJob::UrlNotFound);
+    std::unique_ptr<QFile> opened = m_access.open(file.path);
+    if (!opened) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (!isPage(path)) {
-        job->reply(contentType(path, QByteArray()), file);
+    // Read on the engine's own thread while the job lasts, so that a large
+    // file is not held in memory whole. The type goes by the name asked for.
+    if (!isPage(file.address)) {
+        const QByteArray type = contentType(file.address, opened->peek(ContentSniffBytes));
+        QFile *device = opened.release();
+        device->setParent(job);
+        job->reply(type, device);
         return;
     }
     auto *page = new QBuffer(job);
-    page->setData(file->readAll());
-    delete file;
-    job->reply(contentType(path, page->data()), page);
+    page->setData(opened->readAll());
+    job->reply(contentType(file.address, page->data()), page);
 }
 
-void CourseSchemeHandler::replyPart(QWebEngineUrlRequestJob *job, const MhtArchive &mht, const Request &request)
+void CourseSchemeHandler::replyPart(QWebEngineUrlRequestJob *job, const MhtArchive &mht,
+                                    const CourseFileAccess::File &file)
 {
-    const QString &key = request.key;
+    const QString &key = file.key;
     if (key.isEmpty()) {
         // The page stands among its parts, where its relative references point.
-        job->redirect(pageUrl(request.file, mht));
+        job->redirect(pageUrl(file.address, mht));
         return;
     }
     const bool page = key.compare(mht.rootKey(), Qt::CaseInsensitive) == 0;
@@ -191,7 +169,7 @@ void CourseSchemeHandler::replyPart(QWebEngineUrlRequestJob *job, const MhtArchi
         return;
     }
     auto *buffer = new QBuffer(job);
-    buffer->setData(page ? mht.rootHtml(QString::fromLatin1(encodedAddress(request.file))) : part->data);
+    buffer->setData(page ? mht.rootHtml(QString::fromLatin1(encodedAddress(file.address))) : part->data);
     QByteArray type = part->mimeType.isEmpty() ? QByteArrayLiteral("application/octet-stream") : part->mimeType;
     if (!part->charset.isEmpty())
         type += "; charset=" + part->charset;

@@ -217,6 +217,11 @@ QString toDisk(const QString &path)
     return plain;
 }
 
+QString entryIgnoringCase(const QString &dir, const QString &name)
+{
+    return caseInsensitiveEntry(dir, name);
+}
+
 bool fileExists(const QString &path)
 {
     return QFileInfo(toDisk(path)).isFile();

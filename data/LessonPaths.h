@@ -21,6 +21,10 @@ bool isSet(const QVariant &value);
 // Backslashes become '/', runs of separators collapse to one.
 QString toDisk(const QString &path);
 
+// The entry of the folder `dir` whose name equals `name` ignoring letter
+// case; empty when there is none.
+QString entryIgnoringCase(const QString &dir, const QString &name);
+
 // Whether the path names an existing regular file (a folder is not a file).
 bool fileExists(const QString &path);
 

@@ -1,6 +1,6 @@
 #include "MhtArchive.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QUrl>
 
@@ -103,12 +103,11 @@ void redirect(QByteArray &html, const QByteArray &prefix, const QByteArray &repl
 
 } // namespace
 
-std::unique_ptr<MhtArchive> MhtArchive::read(const QString &path)
+bool MhtArchive::isArchiveName(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return parse(file.readAll());
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("mht"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("mhtml"), Qt::CaseInsensitive) == 0;
 }
 
 std::unique_ptr<MhtArchive> MhtArchive::parse(const QByteArray &bytes)

@@ -20,8 +20,9 @@ public:
         QByteArray data;
     };
 
-    // Parses the archive file; null when it cannot be read or is not one.
-    static std::unique_ptr<MhtArchive> read(const QString &path);
+    // Whether a file's name says it is a web archive (.mht, .mhtml).
+    static bool isArchiveName(const QString &path);
+
     // Parses an archive's bytes; null when they are not one.
     static std::unique_ptr<MhtArchive> parse(const QByteArray &bytes);
 

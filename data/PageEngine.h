@@ -21,8 +21,11 @@ public:
 
     virtual ~PageEngine() = default;
 
-    // A new view, child of `parent`, that can show the course's web archives.
-    virtual View createView(QWidget *parent) = 0;
+    // A new view, child of `parent`, that shows the pages of the course in
+    // `courseFolder`, web archives too: they reach no file outside the folder
+    // and none the program keeps there for itself. Views of one folder share
+    // one page process.
+    virtual View createView(QWidget *parent, const QString &courseFolder) = 0;
     // Shows the .htm, .html or .mht file at `diskPath` in a view made by createView().
     virtual void navigate(QWebEngineView *view, const QString &diskPath) = 0;
 

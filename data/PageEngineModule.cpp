@@ -1,17 +1,19 @@
 // The page viewer's engine module: everything that needs the web engine.
+#include "CoursePage.h"
+#include "CourseProfile.h"
 #include "CourseSchemeHandler.h"
 #include "DisplayGraphics.h"
 #include "PageEngine.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQuickWindow>
-#include <QUrl>
 #include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -51,38 +53,34 @@ public:
             QWebEngineUrlScheme scheme(name);
             // With a host, every course page has the one origin korvelta://course.
             scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-            // Local like file: pages, and like them allowed to show local
-            // files and to read their own, without warnings about insecure content.
-            scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
-                            | QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+            // Secure, so that it shows without warnings about insecure
+            // content, and read by its own pages' requests and fetch(). Not
+            // local: a local scheme's pages may load any file: address, and
+            // with file: pages barred from other files they could not even
+            // load their own pictures.
+            QWebEngineUrlScheme::Flags schemeFlags =
+                QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+            schemeFlags |= QWebEngineUrlScheme::FetchApiAllowed;
+#endif
+            scheme.setFlags(schemeFlags);
             QWebEngineUrlScheme::registerScheme(scheme);
         }
     }
 
-    View createView(QWidget *parent) override
+    View createView(QWidget *parent, const QString &courseFolder) override
     {
         auto *view = new QWebEngineView(parent);
-        pagesOf(view);
+        auto *page = new CoursePage(profileOf(courseFolder), view);
+        view->setPage(page);
+        page->watchInputOf(view);
         return {view, view};
     }
 
     void navigate(QWebEngineView *view, const QString &diskPath) override
     {
-        const QString absolute = QFileInfo(diskPath).absoluteFilePath();
-        if (QFileInfo(diskPath).suffix().compare(QLatin1String("mht"), Qt::CaseInsensitive) == 0) {
-            // Archives WebEngine shows by itself, and files that are no
-            // archive, stay with its own loader. The handler keeps the archive
-            // parsed here for the page's own requests.
-            const MhtArchive *archive = pagesOf(view)->archive(absolute);
-            if (archive && !archive->loadsNatively()) {
-                view->load(CourseSchemeHandler::pageUrl(absolute, *archive));
-                return;
-            }
-        } else if (CourseSchemeHandler::isPage(diskPath)) {
-            view->load(CourseSchemeHandler::fileUrl(absolute));
-            return;
-        }
-        view->load(QUrl::fromLocalFile(diskPath));
+        if (auto *page = qobject_cast<CoursePage *>(view->page()))
+            page->show(diskPath);
     }
 
     void findText(QWebEngineView *view, const QString &text, bool backward, std::function<void(Found)> done) override
@@ -114,18 +112,22 @@ private:
         flags += QByteArray(name) + value;
     }
 
-    // One handler per profile, owned by it; both viewers share the profile.
-    static CourseSchemeHandler *pagesOf(QWebEngineView *view)
+    // One profile per course folder, shared by its views (the main window's
+    // and the test window's) and kept while one of their pages is: the
+    // profile goes after the last page, as the engine wants.
+    std::shared_ptr<CourseProfile> profileOf(const QString &courseFolder)
     {
-        QWebEngineProfile *profile = view->page()->profile();
-        auto *handler = const_cast<CourseSchemeHandler *>(
-            static_cast<const CourseSchemeHandler *>(profile->urlSchemeHandler(CourseSchemeHandler::schemeName())));
-        if (!handler) {
-            handler = new CourseSchemeHandler(profile);
-            profile->installUrlSchemeHandler(CourseSchemeHandler::schemeName(), handler);
-        }
-        return handler;
+        const QString key = CourseFileAccess(courseFolder).folder();
+        if (std::shared_ptr<CourseProfile> known = m_profiles[key].lock())
+            return known;
+        std::shared_ptr<CourseProfile> made(new CourseProfile(courseFolder), [](CourseProfile *profile) {
+            profile->deleteLater();
+        });
+        m_profiles[key] = made;
+        return made;
     }
+
+    std::map<QString, std::weak_ptr<CourseProfile>> m_profiles;
 };
 
 } // namespace

@@ -48,6 +48,22 @@ PageViewer::PageViewer(QWidget *parent)
 
 PageViewer::~PageViewer() = default;
 
+void PageViewer::setCourseFolder(const QString &folder)
+{
+    if (m_view && folder != m_courseFolder) {
+        // The view's pages belong to the folder it was made for; the size
+        // they were shown at stays for the next view.
+        m_zoomFactor = zoomFactor();
+        // The page's name for screen readers goes to the next view.
+        setAccessibleName(m_viewWidget->accessibleName());
+        setAccessibleDescription(m_viewWidget->accessibleDescription());
+        delete m_viewWidget;
+        m_viewWidget = nullptr;
+        m_view = nullptr;
+    }
+    m_courseFolder = folder;
+}
+
 void PageViewer::Navigate(const QString &path)
 {
     const QString disk = LessonPaths::toDisk(path);
@@ -140,7 +156,7 @@ bool PageViewer::makeView()
     PageEngine *engine = PageEngineLoader::engine();
     if (!engine)
         return false;
-    const PageEngine::View made = engine->createView(this);
+    const PageEngine::View made = engine->createView(this, m_courseFolder);
     // The name and description given to the viewer are its page's, which a
     // screen reader reads; the viewer itself only holds the page in place.
     made.widget->setAccessibleName(accessibleName());

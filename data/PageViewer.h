@@ -12,7 +12,8 @@ class QWebEngineView;
 // The embedded page viewer: shows a local .htm, .html or .mht file named by a
 // backslash path built from the application folder. Its engine is loaded
 // after the program's first window has painted itself; a page asked for
-// before then shows as soon as the engine is there.
+// before then shows as soon as the engine is there. Its pages reach no file
+// outside the course folder it is handed (see PageEngine::createView).
 // Under the page, a find bar; the size pages are shown at is the viewer's
 // own and stays from page to page for as long as the program runs.
 class PageViewer final : public QWidget
@@ -23,6 +24,10 @@ class PageViewer final : public QWidget
 public:
     explicit PageViewer(QWidget *parent = nullptr);
     ~PageViewer() override;
+
+    // The course folder whose pages the viewer shows; before the first page.
+    // Without one, the viewer's pages reach no local file but their own.
+    void setCourseFolder(const QString &folder);
 
     // Returns at once; the page loads in the background.
     void Navigate(const QString &path);
@@ -54,6 +59,7 @@ private:
 
     QWebEngineView *m_view = nullptr;
     QWidget *m_viewWidget = nullptr; // the same object as m_view
+    QString m_courseFolder;
     PageFindBar *m_findBar = nullptr;
     QShortcut *m_closeFindBar = nullptr;
     QList<QAction *> m_commands;

@@ -1,10 +1,12 @@
 # The page viewer's engine: a module the program loads at run time, after its
 # start screen is painted, so that the web engine's libraries are not loaded
 # before the program can show anything.
-# Its address scheme, which serves the course's pages and web archives, is a
-# library of its own, which the tests that reach into it link as well.
+# Its address scheme, which serves the course's pages and web archives, and
+# the profile and page that hold those pages to their course, are a library
+# of their own, which the tests that reach into them link as well.
 add_library(korvelta_pages STATIC
-  data/CourseSchemeHandler.h data/CourseSchemeHandler.cpp data/DisplayGraphics.h data/DisplayGraphics.cpp)
+  data/CourseSchemeHandler.h data/CourseSchemeHandler.cpp data/CourseProfile.h data/CourseProfile.cpp
+  data/CoursePage.h data/CoursePage.cpp data/DisplayGraphics.h data/DisplayGraphics.cpp)
 set_target_properties(korvelta_pages PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(korvelta_pages PUBLIC data)
 target_link_libraries(korvelta_pages PUBLIC korvelta_archives Qt6::WebEngineCore PRIVATE PkgConfig::XCB)

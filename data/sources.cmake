@@ -23,9 +23,11 @@ set_source_files_properties(data/HelperPrograms.cpp PROPERTIES COMPILE_DEFINITIO
 korvelta_units(GUI_SOURCES data Messages WindowPlacement StatusClock Platform PageViewer PageFindBar PageEngine
   PageEngineLoader MediaPlayer Unit2 CursorTableModel DBGrid DBEdit DBNavigator)
 
-# Lesson paths and web archives serve the program and the page viewer's
-# module alike: built once, as code the module can take in.
-add_library(korvelta_archives STATIC data/LessonPaths.h data/LessonPaths.cpp data/MhtArchive.h data/MhtArchive.cpp)
+# Lesson paths, web archives and what of a course its pages may have serve
+# the program and the page viewer's module alike: built once, as code the
+# module can take in.
+add_library(korvelta_archives STATIC data/LessonPaths.h data/LessonPaths.cpp data/MhtArchive.h data/MhtArchive.cpp
+  data/CourseFileAccess.h data/CourseFileAccess.cpp)
 set_target_properties(korvelta_archives PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(korvelta_archives PUBLIC data)
 target_link_libraries(korvelta_archives PUBLIC Qt6::Core PRIVATE PkgConfig::GMIME)

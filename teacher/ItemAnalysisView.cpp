@@ -190,6 +190,8 @@ void ItemAnalysisView::showQuestion(int row)
         m_page->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
         m_page->resize(800, 600);
     }
+    // Its page shows its pictures from the course, and reaches nothing outside it.
+    m_page->setCourseFolder(m_appDir);
     m_page->setWindowTitle(QStringLiteral("Вопрос %1 теста %2").arg(question).arg(testName()));
     m_page->Navigate(TestSession::questionPage(m_appDir, m_testList.at(chosen).testValue, question));
     m_page->show();

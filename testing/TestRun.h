@@ -27,6 +27,9 @@ class TestRun final
 public:
     TestRun(const Course &course, CourseSession &session);
 
+    // The course whose tests run: its folder holds the question pages.
+    const Course &course() const { return m_course; }
+
     // The state of the test, kept for the whole run and between tests.
     const TestSession &state() const { return m_test; }
     TestSession &state() { return m_test; }

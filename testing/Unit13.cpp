@@ -2,6 +2,7 @@
 #include "ui_Unit13.h"
 
 #include "AnswerKeys.h"
+#include "Course.h"
 #include "Messages.h"
 #include "StatusClock.h"
 #include "TestLabels.h"
@@ -29,6 +30,7 @@ TForm13::TForm13(TestRun &run, QWidget *parent)
     , m_run(run)
 {
     ui->setupUi(this);
+    ui->WebBrowser1->setCourseFolder(run.course().appDir());
     Timer1->setObjectName(QStringLiteral("Timer1"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app-icon.svg")));
     ui->Panel2->hide();

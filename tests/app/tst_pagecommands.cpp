@@ -51,15 +51,16 @@ QByteArray archivePage(const QString &body)
 const QString FindPage = QStringLiteral("<p>Ток течёт по цепи.</p><p>Сила тока мала.</p><p>ТОКИ и торы.</p>"
                                         "<p>Resistor, RESISTOR, resistance.</p>");
 
-// A page viewer alone in a window of its own.
+// A page viewer alone in a window of its own, showing the pages of a course.
 class ViewerWindow final
 {
 public:
-    ViewerWindow()
+    explicit ViewerWindow(const QString &courseFolder)
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         viewer = new PageViewer(&window);
+        viewer->setCourseFolder(courseFolder);
         layout->addWidget(viewer);
         window.resize(800, 500);
     }
@@ -236,7 +237,7 @@ void TestPageCommands::findBar()
     QFETCH(QStringList, keys);
     QFETCH(QStringList, statuses);
 
-    ViewerWindow on;
+    ViewerWindow on(m_course->path());
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("find.htm"), "Сила тока");
     openFindBar(&on.window, on.viewer);
@@ -254,7 +255,7 @@ void TestPageCommands::findBar()
 
 void TestPageCommands::escClosesTheBarAndGivesThePageItsKeys()
 {
-    ViewerWindow on;
+    ViewerWindow on(m_course->path());
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("find.htm"), "Сила тока");
     openFindBar(&on.window, on.viewer);
@@ -293,7 +294,7 @@ void TestPageCommands::escClosesTheBarAndGivesThePageItsKeys()
 
 void TestPageCommands::anotherPageTakesWhatWasFoundAway()
 {
-    ViewerWindow on;
+    ViewerWindow on(m_course->path());
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("find.htm"), "Сила тока");
     on.viewer->showFindBar();
@@ -331,7 +332,7 @@ void TestPageCommands::zoomSteps()
     QFETCH(QStringList, keys);
     QFETCH(double, factor);
 
-    ViewerWindow on;
+    ViewerWindow on(m_course->path());
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("first.htm"), "Первая страница");
     QWebEngineView *view = on.viewer->view();
@@ -345,7 +346,7 @@ void TestPageCommands::zoomSteps()
 
 void TestPageCommands::stepsGoOnFromAZoomByTheWheel()
 {
-    ViewerWindow on;
+    ViewerWindow on(m_course->path());
     QVERIFY(on.show());
     showPage(on.viewer, m_course->filePath("first.htm"), "Первая страница");
     QWidget *page = on.viewer->view()->focusProxy();
@@ -369,7 +370,7 @@ void TestPageCommands::stepsGoOnFromAZoomByTheWheel()
 
 void TestPageCommands::zoomStaysFromPageToPage()
 {
-    ViewerWindow on;
+    ViewerWindow on(m_course->path());
     QVERIFY(on.show());
     // Set before the viewer has shown a page: the first page comes at that size.
     on.viewer->zoomIn();
@@ -392,7 +393,7 @@ void TestPageCommands::zoomStaysFromPageToPage()
 void TestPageCommands::eachViewerKeepsItsOwnSize()
 {
     // Both show pages of the same course, from the same address.
-    ViewerWindow lesson, question;
+    ViewerWindow lesson(m_course->path()), question(m_course->path());
     QVERIFY(lesson.show());
     showPage(lesson.viewer, m_course->filePath("first.htm"), "Первая страница");
     QVERIFY(question.show());

@@ -9,17 +9,24 @@
 
 namespace {
 
-// An archive on disk, so that an address of its parts leads back to it.
-QString archiveOnDisk()
+// An archive in a course folder on disk, so that an address of its parts leads back to it.
+struct ArchiveOnDisk
+{
+    QString course;
+    QString path; // its real path
+};
+
+const ArchiveOnDisk &archiveOnDisk()
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("курс 'Ома'/uroki/урок #1.mht"));
+    static const ArchiveOnDisk made = [] {
+        const QString course = dir.filePath(QStringLiteral("курс 'Ома'"));
+        const QString file = course + QStringLiteral("/uroki/урок #1.mht");
         QDir().mkpath(QFileInfo(file).path());
         QFile(file).open(QIODevice::WriteOnly);
-        return file;
+        return ArchiveOnDisk{course, QFileInfo(file).canonicalFilePath()};
     }();
-    return path;
+    return made;
 }
 
 } // namespace
@@ -36,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // WebEngine loads the file itself, in its own process
 
     // The address the viewer loads leads the scheme handler back to the page.
-    const QString archivePath = archiveOnDisk();
-    const QUrl url = CourseSchemeHandler::pageUrl(archivePath, *archive);
+    const ArchiveOnDisk &disk = archiveOnDisk();
+    const CourseFileAccess access(disk.course);
+    const QString address = access.addressOf(disk.path);
+    const QUrl url = CourseSchemeHandler::pageUrl(address, *archive);
     FUZZ_CHECK(url.isValid());
-    const CourseSchemeHandler::Request request = CourseSchemeHandler::resolve(url);
-    FUZZ_CHECK(request.file == archivePath);
-    FUZZ_CHECK(request.key.compare(archive->rootKey(), Qt::CaseInsensitive) == 0);
+    const CourseFileAccess::File file = CourseSchemeHandler(access).resolve(url);
+    FUZZ_CHECK(file.path == disk.path);
+    FUZZ_CHECK(file.key.compare(archive->rootKey(), Qt::CaseInsensitive) == 0);
 
-    archive->rootHtml(CourseSchemeHandler::fileUrl(archivePath).toString(QUrl::FullyEncoded));
+    archive->rootHtml(CourseSchemeHandler::fileUrl(address).toString(QUrl::FullyEncoded));
     return 0;
 }

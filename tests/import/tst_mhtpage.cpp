@@ -68,6 +68,7 @@ void TestMhtPage::wordPicturesRender()
     TestCourse course(false);
     course.writeFile(QStringLiteral("Uroki/urok1.mht"), fixture(QStringLiteral("word-file-locations.mht")));
     PageViewer viewer;
+    viewer.setCourseFolder(course.path());
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\URok1.mht")));
@@ -111,6 +112,7 @@ void TestMhtPage::archiveLoader()
     TestCourse course(false);
     course.writeFile(file, bytes);
     PageViewer viewer;
+    viewer.setCourseFolder(course.path());
     viewer.resize(800, 600);
     viewer.show();
     QSignalSpy loaded(viewer.view(), &QWebEngineView::loadFinished);
@@ -139,6 +141,7 @@ void TestMhtPage::pageWithoutDeclaredCharset()
     TestCourse course(false);
     course.writeFile(QStringLiteral("uroki/urok3.htm"), bytes);
     PageViewer viewer;
+    viewer.setCourseFolder(course.path());
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\uroki\\urok3.htm")));
@@ -156,6 +159,7 @@ void TestMhtPage::pictureInOtherLetterCase()
     course.writeFile(QStringLiteral("uroki/urok1.htm"),
                      "<html><body><img id=\"ris\" src=\"Kartinki\\..\\URok1_Ris1.PNG\"></body></html>");
     PageViewer viewer;
+    viewer.setCourseFolder(course.path());
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(loadPage(viewer, course.path() + QStringLiteral("\\Uroki\\urok1.htm")));

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>

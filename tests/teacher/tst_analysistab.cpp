@@ -2,13 +2,16 @@
 #include "ExportReadBack.h"
 #include "ItemAnalysisView.h"
 #include "Messages.h"
+#include "PageText.h"
 #include "PageViewer.h"
 #include "ProgramWindows.h"
 #include "TestCourse.h"
 #include "Unit4.h"
 #include "WidgetTestMain.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +63,13 @@ void TestAnalysisTab::init()
     m_course->exec("INSERT INTO urok (urok, test) VALUES ('Закон Ома', 'testy\\om\\otwet.txt')");
     m_course->exec("INSERT INTO urok (urok, test) VALUES ('Мощность', 'testy\\power\\otwet.txt')");
     m_course->writeFile("testy/om/otwet.txt", "A\r\nB\r\nC\r\nD\r\n");
-    m_course->writeFile("testy/om/3.htm", "<p>Третий вопрос</p>");
+    m_course->writeFile("testy/om/3.htm", "<p>Третий вопрос</p><img id=\"ris\" src=\"Ris3.PNG\">");
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    m_course->writeFile("testy/om/ris3.png", png);
     m_course->writeFile("testy/power/otwet.txt", "A\r\nB\r\n");
     addTest("Иванов", "ПИ-21", "Закон Ома", 4);
     addTest("Петров", "ЭК-3", "Закон Ома", 4);
@@ -121,6 +130,10 @@ void TestAnalysisTab::doubleClickShowsTheQuestionsPage()
     QVERIFY(page);
     QVERIFY(page->isVisible());
     QCOMPARE(page->windowTitle(), QString("Вопрос 3 теста testy\\om"));
+    // The page is one of the course's: its picture, in other letter case, is found in the course folder.
+    QTRY_VERIFY_WITH_TIMEOUT(page->view(), 10000);
+    const QString width = "(function(){var i=document.getElementById('ris'); return i && i.complete ? i.naturalWidth : -1;})()";
+    QTRY_COMPARE_WITH_TIMEOUT(pageScriptValue(page->view(), width).toInt(), 7, 20000);
 }
 
 void TestAnalysisTab::exportWritesWhatIsShown()

@@ -202,7 +202,8 @@ void TestQuestionImport::importedTestTakenToFullMarks()
         QTRY_VERIFY(!(page = component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded)).isEmpty()
                     && page.endsWith(QStringLiteral("/%1.htm").arg(m_windows->testRun().state().TestSlot[slot].question)));
         // The learner reads the question and picks the letter shown beside its right answer.
-        const QStringList lines = shownLines(page);
+        // The page's address is its path in the course folder.
+        const QStringList lines = shownLines(m_course->path() + page);
         QVERIFY2(lines.size() >= 3 && RightAnswers.count(lines.first()), qPrintable(lines.join(u'|')));
         const QString right = RightAnswers.at(lines.first());
         // The options follow the question, and its picture where it has one.

@@ -177,7 +177,7 @@ void TestTestWindow::testFromStartToJournal()
     openSlot(3);
     const int question = m_windows->testRun().state().TestSlot[3].question;
     QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
-                 m_course->filePath(QStringLiteral("testy/urok2/%1.htm").arg(question)));
+                 QStringLiteral("/testy/urok2/%1.htm").arg(question));
     QCOMPARE(m_windows->testRun().state().CurrentSlot, 3);
     QCOMPARE(TForm13::captionColour(numberButtons().at(2)), TForm13::Red);
     QCOMPARE(TForm13::captionColour(numberButtons().at(3)), TForm13::Black);
@@ -458,7 +458,7 @@ void TestTestWindow::testCutShortIsOfferedAgain()
                  QStringLiteral("Вопрос 1, ответ %1").arg(QChar(u'A' + before[1].chosen - 1)));
         QCOMPARE(accessibleName(numberButtons().at(5)), QStringLiteral("Вопрос 6, без ответа"));
         QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
-                     m_course->filePath(QStringLiteral("testy/urok2/%1.htm").arg(before[6].question)));
+                     QStringLiteral("/testy/urok2/%1.htm").arg(before[6].question));
         for (QPushButton *button : answerButtons())
             QCOMPARE(TForm13::captionColour(button), TForm13::Black);
         for (int slot = 6; slot <= 20; ++slot)
@@ -522,7 +522,7 @@ void TestTestWindow::keysAloneTakeATest()
         }
     }
     QTRY_COMPARE(component<PageViewer>(Form13, "WebBrowser1")->view()->url().path(QUrl::FullyDecoded),
-                 m_course->filePath(QStringLiteral("testy/urok2/%1.htm").arg(test.TestSlot[40].question)));
+                 QStringLiteral("/testy/urok2/%1.htm").arg(test.TestSlot[40].question));
 
     // Back along the row; letters of the Russian layout answer too.
     press(Qt::Key_Left);
