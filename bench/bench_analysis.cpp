@@ -1,4 +1,5 @@
 #include "BenchCases.h"
+#include "BenchConnection.h"
 #include "Samples.h"
 
 #include "AppError.h"
@@ -27,37 +28,6 @@ constexpr int Tests = 20000;
 constexpr int Slots = 40;
 constexpr int Questions = 120;
 
-// Runs statements on a connection of its own, for as long as it lives.
-class Connection final
-{
-    Q_DISABLE_COPY_MOVE(Connection)
-
-public:
-    Connection(const QString &name, const QString &sqlitePath, const QString &serverString)
-        : m_name(name)
-    {
-        if (serverString.isEmpty())
-            CourseDatabase::openSqlite(m_name, sqlitePath);
-        else
-            CourseDatabase::openPostgreSql(m_name, serverString);
-    }
-    ~Connection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    const QString &name() const { return m_name; }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        if (!query.exec(sql))
-            CourseDatabase::raiseEngineError(query.lastError());
-    }
-
-private:
-    QString m_name;
-};
-
 // A course whose one test was taken Tests times by 600 learners in 20 groups,
 // every answer kept; in the folder's db1.sqlite, or in a database of its own
 // on the bench server.
@@ -72,7 +42,7 @@ public:
     {
         QString connectionString;
         if (onServer) {
-            Connection(QStringLiteral("bench-answers-admin"), QString(), m_server)
+            BenchConnection(QStringLiteral("bench-answers-admin"), m_server)
                 .exec(QStringLiteral("CREATE DATABASE %1").arg(m_database));
             connectionString = m_server + QStringLiteral(" dbname=") + m_database;
             QFile file(QDir(m_dir.path()).filePath(QStringLiteral("db1.connection")));
@@ -81,7 +51,7 @@ public:
         } else {
             QFile(sqlitePath()).open(QIODevice::WriteOnly);
         }
-        Connection course(QStringLiteral("bench-answers-fill"), sqlitePath(), connectionString);
+        BenchConnection course(QStringLiteral("bench-answers-fill"), sqlitePath(), connectionString);
         CourseDatabase::createSchema(course.name());
         course.exec(QStringLiteral("INSERT INTO urok (urok, test) VALUES ('Закон Ома', 'testy\\\\om\\\\otwet.txt')"));
         const QString series = onServer ? QStringLiteral("generate_series(1, %1) AS s(i)")
@@ -113,7 +83,7 @@ public:
         if (m_server.isEmpty())
             return;
         try {
-            Connection(QStringLiteral("bench-answers-admin"), QString(), m_server)
+            BenchConnection(QStringLiteral("bench-answers-admin"), m_server)
                 .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
         } catch (const AppError &error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));

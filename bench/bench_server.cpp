@@ -1,4 +1,5 @@
 #include "BenchCases.h"
+#include "BenchConnection.h"
 #include "CourseSchema.h"
 
 #include "AppError.h"
@@ -34,34 +35,6 @@ QString serverString()
     return qEnvironmentVariable("KORVELTA_TEST_PG").trimmed();
 }
 
-// A connection for as long as it lives.
-class Connection final
-{
-    Q_DISABLE_COPY_MOVE(Connection)
-
-public:
-    Connection(const QString &name, const QString &connectionString)
-        : m_name(name)
-    {
-        CourseDatabase::openPostgreSql(m_name, connectionString);
-    }
-    ~Connection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    const QString &name() const { return m_name; }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        if (!query.exec(sql))
-            CourseDatabase::raiseEngineError(query.lastError());
-    }
-
-private:
-    QString m_name;
-};
-
 // A course folder whose database is a fresh one on the bench server, dropped at the end.
 class ServerCourse final
 {
@@ -71,34 +44,34 @@ public:
     explicit ServerCourse(const QString &name)
         : m_database(QStringLiteral("korvelta_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(name))
     {
-        Connection(QStringLiteral("bench-admin"), serverString())
+        BenchConnection(QStringLiteral("bench-admin"), serverString())
             .exec(QStringLiteral("CREATE DATABASE %1").arg(m_database));
         m_connectionString = serverString() + QStringLiteral(" dbname=") + m_database;
         QFile file(m_dir.filePath(QString(CourseSchema::ConnectionFile)));
         file.open(QIODevice::WriteOnly);
         file.write(m_connectionString.toUtf8() + '\n');
         file.close();
-        m_connection = std::make_unique<Connection>(QStringLiteral("bench-course"), m_connectionString);
+        m_connection = std::make_unique<BenchConnection>(QStringLiteral("bench-course"), m_connectionString);
         CourseDatabase::createSchema(m_connection->name());
     }
     ~ServerCourse()
     {
         m_connection.reset();
         try {
-            Connection(QStringLiteral("bench-admin"), serverString())
+            BenchConnection(QStringLiteral("bench-admin"), serverString())
                 .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
         } catch (const AppError &error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         }
     }
     QString path() const { return m_dir.path(); }
-    const Connection &connection() const { return *m_connection; }
+    const BenchConnection &connection() const { return *m_connection; }
 
 private:
     QTemporaryDir m_dir;
     QString m_database;
     QString m_connectionString;
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<BenchConnection> m_connection;
 };
 
 // A course folder with an empty db1.sqlite.
@@ -169,7 +142,7 @@ public:
     GradingCourse()
         : m_tag(QStringLiteral("%1").arg(QCoreApplication::applicationPid()))
     {
-        Connection admin(QStringLiteral("bench-admin"), serverString());
+        BenchConnection admin(QStringLiteral("bench-admin"), serverString());
         admin.exec(QStringLiteral("CREATE ROLE korvelta_bench_teacher_%1 LOGIN PASSWORD 'teacher'").arg(m_tag));
         admin.exec(QStringLiteral("CREATE ROLE korvelta_bench_class_%1 LOGIN PASSWORD 'class'").arg(m_tag));
         admin.exec(QStringLiteral("CREATE DATABASE korvelta_bench_grading_%1 OWNER korvelta_bench_teacher_%1").arg(m_tag));
@@ -200,7 +173,7 @@ public:
     ~GradingCourse()
     {
         try {
-            Connection admin(QStringLiteral("bench-admin"), serverString());
+            BenchConnection admin(QStringLiteral("bench-admin"), serverString());
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS korvelta_bench_grading_%1 WITH (FORCE)").arg(m_tag));
             admin.exec(QStringLiteral("DROP ROLE IF EXISTS korvelta_bench_class_%1").arg(m_tag));
             admin.exec(QStringLiteral("DROP ROLE IF EXISTS korvelta_bench_teacher_%1").arg(m_tag));
@@ -217,7 +190,7 @@ public:
     }
     qint64 count(const QString &table) const
     {
-        Connection teacher(QStringLiteral("bench-grading-count"), role(QStringLiteral("teacher")));
+        BenchConnection teacher(QStringLiteral("bench-grading-count"), role(QStringLiteral("teacher")));
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("bench-grading-count"), false));
         return query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) && query.next()
             ? query.value(0).toLongLong()

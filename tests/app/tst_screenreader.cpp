@@ -1,12 +1,11 @@
 #include "AccessibilityBus.h"
 #include "AccessibleTree.h"
+#include "FixtureFile.h"
 #include "TestCourse.h"
 #include "WindowManager.h"
 #include "Xdotool.h"
 
-#include <QBuffer>
 #include <QDate>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -55,17 +54,6 @@ private:
     }
 };
 
-QByteArray picturePng()
-{
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
 QByteArray archive(const QString &body)
 {
     return QStringLiteral("MIME-Version: 1.0\r\n"
@@ -87,7 +75,7 @@ void writeCourse(TestCourse &course)
     course.writeFile("log.log", (Lesson + "\r\n" + ArchiveLesson + "\r\n").toUtf8().prepend("\xEF\xBB\xBF"));
     course.writeFile("zas.mht", archive("<h1>Обложка курса</h1><p>Курс об электрических цепях.</p>"));
     course.writeFile("help.mht", archive("<h1>Справка</h1><p>Стрелки выбирают тему урока.</p>"));
-    course.writeFile("uroki/schema.png", picturePng());
+    course.writeFile("uroki/schema.png", FixtureFile::png(40, 20, Qt::darkBlue));
     course.writeFile("uroki/ohm.htm",
                      QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Закон Ома</title></head><body>"
                                     "<h1>Закон Ома</h1><p>Сила тока прямо пропорциональна напряжению.</p>"

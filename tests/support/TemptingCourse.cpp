@@ -2,10 +2,8 @@
 
 #include "FixtureFile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,11 +50,5 @@ void TemptingCourse::link(const QString &target, const QString &relative) const
 
 QByteArray TemptingCourse::picture()
 {
-    QImage image(7, 5, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return FixtureFile::png(7, 5, Qt::darkGreen);
 }

@@ -1,5 +1,6 @@
 #include "Components.h"
 #include "ExportReadBack.h"
+#include "FixtureFile.h"
 #include "ItemAnalysisView.h"
 #include "Messages.h"
 #include "PageText.h"
@@ -9,9 +10,7 @@
 #include "Unit4.h"
 #include "WidgetTestMain.h"
 
-#include <QBuffer>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,12 +63,7 @@ void TestAnalysisTab::init()
     m_course->exec("INSERT INTO urok (urok, test) VALUES ('Мощность', 'testy\\power\\otwet.txt')");
     m_course->writeFile("testy/om/otwet.txt", "A\r\nB\r\nC\r\nD\r\n");
     m_course->writeFile("testy/om/3.htm", "<p>Третий вопрос</p><img id=\"ris\" src=\"Ris3.PNG\">");
-    QImage picture(7, 5, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    picture.save(&buffer, "PNG");
-    m_course->writeFile("testy/om/ris3.png", png);
+    m_course->writeFile("testy/om/ris3.png", FixtureFile::png(7, 5, Qt::red));
     m_course->writeFile("testy/power/otwet.txt", "A\r\nB\r\n");
     addTest("Иванов", "ПИ-21", "Закон Ома", 4);
     addTest("Петров", "ЭК-3", "Закон Ома", 4);

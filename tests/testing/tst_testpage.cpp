@@ -2,6 +2,7 @@
 #include "Course.h"
 #include "CourseSchema.h"
 #include "CourseSession.h"
+#include "FixtureFile.h"
 #include "Messages.h"
 #include "PageText.h"
 #include "PageViewer.h"
@@ -15,8 +16,6 @@
 #include "Unit2.h"
 #include "WidgetTestMain.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -34,17 +33,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The test window over the data module, shown on the display, for a test to start.
 class ShownTestWindow final
@@ -116,7 +104,7 @@ void TestTestPage::importedPictureShows()
     question.options = QStringList{"резистор", "конденсатор"};
     question.right = 1;
     question.html = true;
-    TestFolder::write(course.filePath("testy/t"), {question}, false, {{"Схема_1.png", png(37, 21)}});
+    TestFolder::write(course.filePath("testy/t"), {question}, false, {{"Схема_1.png", FixtureFile::png(37, 21, Qt::darkCyan)}});
     ShownTestWindow window(course.path());
     QVERIFY(window.start());
     QTest::mouseClick(numberButtons(&window.form()).at(0), Qt::LeftButton);
